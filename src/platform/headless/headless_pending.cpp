@@ -1,0 +1,1 @@
+// TEMPORARY: the headless backend is being written; its owner deletes this file.
