@@ -6,4 +6,3 @@
 Song* LoadSong(int) { return nullptr; }
 bool StartSong(Song* song) { return song != nullptr && false; }
 bool StopSong(Song* song) { return song != nullptr; }
-bool FreeSong(Song* song) { return song != nullptr && false; }

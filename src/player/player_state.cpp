@@ -1,0 +1,4 @@
+// The one program-wide player record.
+#include "player/player_state.h"
+
+PlayerState playerState;
