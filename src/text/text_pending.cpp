@@ -9,7 +9,6 @@ void DrawScroller() {}
 void UpdateCaptions(bool) {}
 void DrawCaptions() {}
 bool CreateGreetingStrips() { return true; }
-bool LoadNfoLines() { return false; }
 bool CreateNfoFont() { return false; }
 bool RenderNfoTexture(int& width, int& height) { width = height = 0; return false; }
 void ScrollNfo(float) {}
