@@ -1,2 +1,0 @@
-// TEMPORARY: lets qrb42m link before the shell lands. Its owner deletes this file.
-int RunShow() { return 0; }
