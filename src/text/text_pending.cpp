@@ -1,13 +1,7 @@
 // TEMPORARY: lets the show link before the text effects land. Their owners delete what they implement.
-#include "text/captions.h"
 #include "text/nfo_viewer.h"
-#include "text/scroller.h"
 #include "text/text_strips.h"
 
-void LayoutScroller() {}
-void DrawScroller() {}
-void UpdateCaptions(bool) {}
-void DrawCaptions() {}
 bool CreateGreetingStrips() { return true; }
 bool CreateNfoFont() { return false; }
 bool RenderNfoTexture(int& width, int& height) { width = height = 0; return false; }
