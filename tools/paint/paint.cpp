@@ -1,25 +1,65 @@
-// Placeholder until the painter lands: writes each picture at its exact size, fully transparent.
+// paint: draws the show's RAW pictures into DIR/<id>.raw (--out DIR), or as
+// PNG files DIR/raw-<id>.png to look at, with a few look-*.png scenes that
+// show them in place (--preview DIR).
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "paint/look.h"
+#include "paint/pictures.h"
+#include "paint/png.h"
+
+static bool WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3 || std::string(argv[1]) != "--out") return 2;
-  struct Size { int id, w, h; };
-  const Size sizes[] = {{104, 1364, 34}, {121, 9, 9},   {122, 320, 200}, {128, 350, 270},
-                        {129, 1, 768},   {130, 9, 9},   {131, 9, 9},     {132, 9, 9},
-                        {133, 1024, 768}, {135, 300, 90}, {136, 300, 90}, {138, 1024, 768}};
-  std::string dir = argv[2];
-  std::string mk = "mkdir -p '" + dir + "'";
-  if (std::system(mk.c_str()) != 0) return 1;
-  for (const Size& s : sizes) {
-    std::vector<unsigned char> px(static_cast<size_t>(s.w) * s.h * 4, 0);
-    std::string path = dir + "/" + std::to_string(s.id) + ".raw";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(px.data(), 1, px.size(), f);
-    std::fclose(f);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: paint --out DIR | --preview DIR\n");
+    return 2;
   }
-  return 0;
+  std::string mode = argv[1];
+  if (mode != "--out" && mode != "--preview") {
+    std::fprintf(stderr, "paint: unknown option %s\n", argv[1]);
+    return 2;
+  }
+  std::string dir = argv[2];
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    std::fprintf(stderr, "paint: cannot create %s\n", dir.c_str());
+    return 1;
+  }
+  PaintKit kit;
+  if (!OpenPaintKit(kit)) {
+    std::fprintf(stderr, "paint: cannot open the fonts\n");
+    return 1;
+  }
+  int status = 0;
+  for (const PictureSpec& picture : ShowPictures()) {
+    Canvas canvas = picture.paint(kit);
+    if (canvas.width != picture.width || canvas.height != picture.height) {
+      std::fprintf(stderr, "paint: picture %d came out %d x %d\n", picture.id, canvas.width, canvas.height);
+      status = 1;
+      continue;
+    }
+    std::vector<uint8_t> bytes = ToRgbaBytes(canvas);
+    std::string id = std::to_string(picture.id);
+    bool ok = mode == "--out" ? WriteRaw(dir + "/" + id + ".raw", bytes)
+                              : WritePng(dir + "/raw-" + id + ".png", canvas.width, canvas.height, bytes);
+    if (!ok) {
+      std::fprintf(stderr, "paint: cannot write picture %d\n", picture.id);
+      status = 1;
+    }
+  }
+  if (mode == "--preview" && !WriteLooks(kit, dir)) {
+    std::fprintf(stderr, "paint: cannot write the scene previews\n");
+    status = 1;
+  }
+  ClosePaintKit(kit);
+  return status;
 }
