@@ -2,7 +2,6 @@
 #include "text/nfo_viewer.h"
 #include "text/text_strips.h"
 
-bool CreateGreetingStrips() { return true; }
 bool CreateNfoFont() { return false; }
 bool RenderNfoTexture(int& width, int& height) { width = height = 0; return false; }
 void ScrollNfo(float) {}
