@@ -71,4 +71,7 @@ void HeadlessAdvanceClock(uint32_t milliseconds);
 // Virtual audio device: plays 44.1 frames per virtual millisecond, never past what
 // the player has rendered, and records every frame it plays (interleaved stereo).
 void HeadlessSetAudioAvailable(bool available);
+// How long (real time) the device waits for the player to render what it is due
+// to play before it lets the clock run on without it; 3000 ms after a reset.
+void HeadlessSetAudioRenderWaitMs(uint32_t milliseconds);
 const std::vector<int16_t>& HeadlessAudioPlayed();
