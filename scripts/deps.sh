@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Debian packages qrb42m needs to build, run and test, in one place.
+# Sourced by run.sh and test.sh: installs whatever is missing with apt-get.
+
+QRB_PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  libsdl2-dev libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libosmesa6-dev
+  libfreetype-dev fonts-terminus fonts-terminus-otb zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils sox
+  clang libclang-rt-14-dev valgrind
+)
+
+qrb_install_missing_packages() {
+  local missing=()
+  local package
+  for package in "${QRB_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    echo "== All ${#QRB_PACKAGES[@]} Debian packages are installed."
+    return 0
+  fi
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  echo "== Installing missing Debian packages: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
