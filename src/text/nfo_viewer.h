@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct NfoViewer {
   GLuint lowerLitTexture = 0;      // RAW 130, 9 x 9
   GLuint upperIdleTexture = 0;     // RAW 131, 9 x 9
   GLuint upperLitTexture = 0;      // RAW 132, 9 x 9
+  bool nfoTextureLost = false;  // the context that held nfoTexture is gone; render again when drawn
   float logoSpinX = 0.0f;  // degrees
   float logoSpinY = 0.0f;  // degrees
   float logoSpinZ = 0.0f;  // degrees
@@ -44,6 +46,25 @@ extern NfoViewer nfoViewer;
 bool LoadNfoLines(NfoViewer& viewer, const char* path);
 // Reads "qrb42.nfo" from the working directory into nfoViewer.
 bool LoadNfoLines();
+
+// Largest side of the text texture when no context tells GL_MAX_TEXTURE_SIZE.
+constexpr int kNfoFallbackTextureSide = 2048;
+
+// (Re)creates the viewer's font; false when it is not created.
+bool CreateNfoFont(NfoViewer& viewer);
+// Renders the lines as white text on a transparent ground into a new nfoTexture (the old one
+// is deleted), cut to GL_MAX_TEXTURE_SIZE; reports the texture's size. False without a font.
+bool RenderNfoTexture(NfoViewer& viewer, int& width, int& height);
+// The text block as RGBA texels, bottom row first: white where a glyph touched, transparent
+// elsewhere. width and height receive its size: the widest line and the sum of the line
+// heights, each plus 2 and cut to maxSide.
+std::vector<uint32_t> DrawNfoBlock(const NfoViewer& viewer, int maxSide, int& width, int& height);
+// Moves the text by delta scene units and lights the indicator of the direction.
+void ScrollNfo(NfoViewer& viewer, float delta);
+// Draws one frame of the viewer and advances its animation.
+void DrawNfoViewer(NfoViewer& viewer);
+// The rendering context is being replaced: nfoTexture no longer names a texture.
+void ForgetNfoTexture(NfoViewer& viewer);
 
 bool CreateNfoFont();
 bool RenderNfoTexture(int& width, int& height);
