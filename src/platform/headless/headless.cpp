@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/headless/headless_internal.h"
+#include "platform/sdl/sdl_gl_attributes.h"
 
 namespace {
 
@@ -56,18 +57,6 @@ bool EnsureOffscreenVideo(HeadlessPlatform& platform) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   platform.videoReady = true;
   return true;
-}
-
-void SetShowPixelFormatAttributes() {
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 void DropWindowAndContext(HeadlessPlatform& platform) {
@@ -228,7 +217,7 @@ bool CreateShowWindow(bool fullscreen) {
   if (StepFails(HeadlessStep::CreateWindow)) return false;
   if (!platform.window.classRegistered || platform.sdlWindow) return false;
   if (!EnsureOffscreenVideo(platform)) return false;
-  SetShowPixelFormatAttributes();
+  SetShowGlAttributes();
   const int x = fullscreen ? 0 : SDL_WINDOWPOS_CENTERED;
   const int y = fullscreen ? 0 : SDL_WINDOWPOS_CENTERED;
   platform.sdlWindow = SDL_CreateWindow("qrb42m", x, y, kSceneWidth, kSceneHeight,

@@ -1,1 +1,0 @@
-// TEMPORARY: the sdl backend is being written; its owner deletes this file.
