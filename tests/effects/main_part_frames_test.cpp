@@ -1,0 +1,374 @@
+// Frames of the main part drawn off-screen: pixel probes with test pictures whose
+// colours say which cell was drawn, and golden crops of the show's own pictures.
+// Goldens live in golden/ as binary PPM; after the pictures change, rebuild them with
+//   QRB_UPDATE_GOLDENS=1 build/bin/effects_tests --gtest_filter='MainPartGolden*'
+// run from tests/effects, then look at them before committing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "effects/backdrop_logo.h"
+#include "effects/images.h"
+#include "gl_test_context.h"
+#include "text/captions.h"
+#include "text/nfo_viewer.h"
+#include "text/scroller.h"
+
+namespace {
+
+constexpr Rgba kTopLeft{200, 30, 30, 255};
+constexpr Rgba kTopRight{30, 200, 30, 255};
+constexpr Rgba kBottomLeft{30, 30, 200, 255};
+constexpr Rgba kBottomRight{120, 120, 120, 255};
+constexpr Rgba kLogoTop{255, 0, 255, 255};
+constexpr Rgba kLogoBottom{255, 255, 0, 255};
+constexpr Rgba kHiddenLogo{0, 255, 255, 255};
+
+// 64 x 48 texels, one colour per quadrant, so the top row's place shows.
+std::vector<uint8_t> QuadrantBackdrop() {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const Rgba c = y < 24 ? (x < 32 ? kTopLeft : kTopRight) : (x < 32 ? kBottomLeft : kBottomRight);
+      pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+    }
+  }
+  return pixels;
+}
+
+// The scroller font: cell (k, r) is opaque (20 + 20k, 30 + 40r, 200); the space cell is transparent.
+Rgba ScrollerCellColour(int column, int row) {
+  if (column == 9 && row == 5) return {0, 0, 0, 0};
+  return {static_cast<uint8_t>(20 + 20 * column), static_cast<uint8_t>(30 + 40 * row), 200, 255};
+}
+
+std::vector<uint8_t> ScrollerTestFont() {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const Rgba c = ScrollerCellColour(x / 32, y * 6 / 200);
+      pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+    }
+  }
+  return pixels;
+}
+
+// The caption strip: glyph i is opaque (30 + 5i, 250 - 5i, 60) in its upper half and
+// (30 + 5i, 250 - 5i, 160) in its lower half; the space glyph is transparent.
+Rgba CaptionCellColour(int glyph, bool upperHalf) {
+  if (glyph == 0) return {0, 0, 0, 0};
+  return {static_cast<uint8_t>(30 + 5 * glyph), static_cast<uint8_t>(250 - 5 * glyph),
+          static_cast<uint8_t>(upperHalf ? 60 : 160), 255};
+}
+
+std::vector<uint8_t> CaptionTestFont() {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 34; ++y) {
+    for (int x = 0; x < 1364; ++x) {
+      const Rgba c = CaptionCellColour(x / 31, y < 17);
+      pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+    }
+  }
+  return pixels;
+}
+
+// The logo: left half transparent, right half magenta above yellow.
+std::vector<uint8_t> LogoTestPicture() {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const Rgba c = x < 150 ? Rgba{0, 0, 0, 0} : (y < 45 ? kLogoTop : kLogoBottom);
+      pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+    }
+  }
+  return pixels;
+}
+
+// Test pictures, records of their own and the effects drawn in the show's order.
+struct MainPartScene {
+  BigScroller scroller;
+  CreditsCaptions captions;
+  BouncingLogo logo;
+  GLuint backdrop = 0;
+  GLuint logoPicture = 0;
+  GLuint hiddenLogoPicture = 0;
+
+  MainPartScene() {
+    const std::vector<uint8_t> backdropPixels = QuadrantBackdrop();
+    backdrop = UploadTexture(64, 48, backdropPixels.data());
+    const std::vector<uint8_t> scrollerFont = ScrollerTestFont();
+    scroller.fontTexture = UploadTexture(320, 200, scrollerFont.data());
+    LayoutScroller(scroller);
+    const std::vector<uint8_t> captionFont = CaptionTestFont();
+    captions.fontTexture = UploadTexture(1364, 34, captionFont.data());
+    const std::vector<uint8_t> logoPixels = LogoTestPicture();
+    logoPicture = UploadTexture(300, 90, logoPixels.data());
+    const std::vector<uint8_t> hiddenPixels = SolidPixels(300, 90, kHiddenLogo);
+    hiddenLogoPicture = UploadTexture(300, 90, hiddenPixels.data());
+    glColor3f(1.0f, 1.0f, 1.0f);
+  }
+
+  std::vector<uint8_t> DrawFrames(int frames, bool hiddenPart = false) {
+    for (int i = 0; i < frames; ++i) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      DrawBackdrop(backdrop);
+      DrawScroller(scroller);
+      UpdateCaptions(captions, hiddenPart);
+      DrawCaptions(captions);
+      DrawBouncingLogo(logo, hiddenPart ? hiddenLogoPicture : logoPicture);
+    }
+    return HeadlessReadFrame();
+  }
+};
+
+::testing::AssertionResult Near(Rgba actual, Rgba expected, int tolerance = 3) {
+  const int d[] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b};
+  for (int v : d) {
+    if (v > tolerance || v < -tolerance) {
+      return ::testing::AssertionFailure() << "got (" << +actual.r << ", " << +actual.g << ", " << +actual.b
+                                           << "), want (" << +expected.r << ", " << +expected.g << ", "
+                                           << +expected.b << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct Probe {
+  const char* what;
+  int x;  // scene units
+  int y;  // scene units, upward
+  Rgba colour;
+};
+
+void ExpectProbes(const std::vector<uint8_t>& frame, std::initializer_list<Probe> probes) {
+  ASSERT_EQ(frame.size(), static_cast<size_t>(kSceneWidth) * kSceneHeight * 4);
+  for (const Probe& probe : probes) {
+    EXPECT_TRUE(Near(FramePixel(frame, probe.x, probe.y), probe.colour))
+        << probe.what << " at (" << probe.x << ", " << probe.y << ")";
+  }
+}
+
+TEST(MainPartFrames, BackdropCoversTheSceneWithItsTopRowAtTheTop) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  ExpectProbes(scene.DrawFrames(1), {
+                                        {.what = "top left", .x = 100, .y = 700, .colour = kTopLeft},
+                                        {.what = "top right", .x = 900, .y = 500, .colour = kTopRight},
+                                        {.what = "bottom left", .x = 100, .y = 100, .colour = kBottomLeft},
+                                        {.what = "bottom right", .x = 900, .y = 200, .colour = kBottomRight},
+                                    });
+}
+
+// On the first frame the text starts just right of the screen; 20 steps of 5.12 later,
+// "EVE" has come in from the right, upright.
+TEST(MainPartFrames, ScrollerGlyphsEnterFromTheRight) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  ExpectProbes(scene.DrawFrames(1), {{.what = "right edge", .x = 1010, .y = 67, .colour = kBottomRight}});
+  ExpectProbes(scene.DrawFrames(20), {
+                                         {.what = "before the text", .x = 905, .y = 67, .colour = kBottomRight},
+                                         {.what = "E", .x = 937, .y = 67, .colour = ScrollerCellColour(4, 0)},
+                                         {.what = "V", .x = 967, .y = 67, .colour = ScrollerCellColour(1, 2)},
+                                         {.what = "E again", .x = 998, .y = 67, .colour = ScrollerCellColour(4, 0)},
+                                         {.what = "above the row", .x = 937, .y = 100, .colour = kBottomRight},
+                                         {.what = "below the row", .x = 937, .y = 35, .colour = kBottomRight},
+                                     });
+}
+
+// Frame 1 of " ZENTROVAKS" draws only the transparent blank; frame 2 adds the Z, upright.
+TEST(MainPartFrames, CaptionIsTypedOverTheBackdrop) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  ExpectProbes(scene.DrawFrames(1), {{.what = "Z not yet", .x = 674, .y = 497, .colour = kTopRight}});
+  ExpectProbes(scene.DrawFrames(1), {
+                                        {.what = "blank", .x = 658, .y = 497, .colour = kTopRight},
+                                        {.what = "Z upper", .x = 674, .y = 503, .colour = CaptionCellColour(26, true)},
+                                        {.what = "Z lower", .x = 674, .y = 492, .colour = CaptionCellColour(26, false)},
+                                        {.what = "E not yet", .x = 690, .y = 497, .colour = kTopRight},
+                                    });
+}
+
+TEST(MainPartFrames, CaptionBlinksInTheHiddenPart) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  // "  HIDDEN PART": the H is the third glyph, in full on the very first frame.
+  const Probe h{.what = "H", .x = 690, .y = 497, .colour = CaptionCellColour(8, true)};
+  ExpectProbes(scene.DrawFrames(1, true), {h});
+  ExpectProbes(scene.DrawFrames(25, true), {{.what = "blink off", .x = h.x, .y = h.y, .colour = kTopRight}});
+  ExpectProbes(scene.DrawFrames(25, true), {h});
+}
+
+// The logo's transparent half shows the backdrop; its picture's top row is at the top.
+TEST(MainPartFrames, LogoIsBlendedAtItsStartingPlace) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  ExpectProbes(scene.DrawFrames(1), {
+                                        {.what = "transparent half", .x = 300, .y = 630, .colour = kTopLeft},
+                                        {.what = "upper half", .x = 400, .y = 645, .colour = kLogoTop},
+                                        {.what = "lower half", .x = 400, .y = 615, .colour = kLogoBottom},
+                                        {.what = "right of the logo", .x = 430, .y = 630, .colour = kTopLeft},
+                                    });
+  EXPECT_GT(scene.logo.logoX, 273.0f) << "drawing moved the logo";
+}
+
+TEST(MainPartFrames, HiddenPartDrawsTheBrighterLogo) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  ExpectProbes(scene.DrawFrames(1, true), {
+                                              {.what = "left half", .x = 300, .y = 630, .colour = kHiddenLogo},
+                                              {.what = "right half", .x = 400, .y = 630, .colour = kHiddenLogo},
+                                          });
+}
+
+// ---------------------------------------------------------------------------
+// Goldens of the show's own pictures.
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// The scene rectangle [x0, x0 + width) x [y0, y0 + height) (y upward), averaged over
+// factor x factor blocks, top row first.
+Image Crop(const std::vector<uint8_t>& frame, int x0, int y0, int width, int height, int factor) {
+  Image image{.width = width / factor, .height = height / factor, .rgb = {}};
+  for (int by = 0; by < image.height; ++by) {
+    for (int bx = 0; bx < image.width; ++bx) {
+      int sum[3] = {0, 0, 0};
+      for (int dy = 0; dy < factor; ++dy) {
+        for (int dx = 0; dx < factor; ++dx) {
+          const int y = y0 + height - 1 - (by * factor + dy);
+          const Rgba p = FramePixel(frame, x0 + bx * factor + dx, y);
+          sum[0] += p.r;
+          sum[1] += p.g;
+          sum[2] += p.b;
+        }
+      }
+      for (int c : sum) image.rgb.push_back(static_cast<uint8_t>(c / (factor * factor)));
+    }
+  }
+  return image;
+}
+
+bool WritePpm(const std::string& path, const Image& image) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.width << " " << image.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  return static_cast<bool>(out);
+}
+
+bool ReadPpm(const std::string& path, Image& image) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6" || maxValue != 255) return false;
+  in.get();
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  return static_cast<bool>(in);
+}
+
+// Small rendering differences pass; a moved, missing or recoloured effect does not.
+void ExpectMatchesGolden(const Image& actual, const std::string& name) {
+  const std::string path = "golden/" + name + ".ppm";
+  const char* update = std::getenv("QRB_UPDATE_GOLDENS");
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(WritePpm(path, actual)) << path;
+    return;
+  }
+  Image golden;
+  ASSERT_TRUE(ReadPpm(path, golden)) << "missing " << path << " (see the file header to make it)";
+  ASSERT_EQ(golden.width, actual.width);
+  ASSERT_EQ(golden.height, actual.height);
+  size_t farOff = 0;
+  long total = 0;
+  for (size_t i = 0; i < golden.rgb.size(); ++i) {
+    const int d = std::abs(golden.rgb[i] - actual.rgb[i]);
+    total += d;
+    if (d > 24) ++farOff;
+  }
+  const double meanDifference = static_cast<double>(total) / static_cast<double>(golden.rgb.size());
+  EXPECT_LE(meanDifference, 2.0) << name;
+  EXPECT_LE(farOff, golden.rgb.size() / 100) << name << ": values more than 24 off";
+}
+
+// The show's pictures in records of the test's own.
+struct ShowPictures {
+  BigScroller scroller;
+  CreditsCaptions captions;
+  NfoViewer viewer;
+  BouncingLogo logo;
+  bool loaded = false;
+
+  ShowPictures() { loaded = LoadImages(scroller, captions, viewer); }
+};
+
+void ClearFrame() {
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+TEST(MainPartGolden, Backdrop) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  ShowPictures show;
+  ASSERT_TRUE(show.loaded);
+  ClearFrame();
+  DrawBackdrop(mainBackdropTexture);
+  ExpectMatchesGolden(Crop(HeadlessReadFrame(), 0, 0, 1024, 768, 8), "backdrop");
+}
+
+TEST(MainPartGolden, Scroller) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  ShowPictures show;
+  ASSERT_TRUE(show.loaded);
+  ClearFrame();
+  show.scroller.scrollOffset = 1024.0f + 90.0f * 30.6f;  // blanks on the left, then "2018, 42M AND COUNTING"
+  DrawScroller(show.scroller);
+  ExpectMatchesGolden(Crop(HeadlessReadFrame(), 0, 40, 1024, 56, 2), "scroller");
+}
+
+TEST(MainPartGolden, Captions) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  ShowPictures show;
+  ASSERT_TRUE(show.loaded);
+  for (int frame = 0; frame < 522; ++frame) {  // " GRAPHICS BY\n    PELUX" complete
+    ClearFrame();
+    UpdateCaptions(show.captions, false);
+    DrawCaptions(show.captions);
+  }
+  ExpectMatchesGolden(Crop(HeadlessReadFrame(), 640, 416, 216, 96, 2), "captions");
+}
+
+TEST(MainPartGolden, LogoInBothParts) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  ShowPictures show;
+  ASSERT_TRUE(show.loaded);
+  ClearFrame();
+  DrawBouncingLogo(show.logo, logoTexture);
+  const Image mainLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
+  ClearFrame();
+  show.logo = BouncingLogo{};
+  DrawBouncingLogo(show.logo, logoHiddenTexture);
+  const Image hiddenLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
+  ExpectMatchesGolden(mainLogo, "logo");
+  ExpectMatchesGolden(hiddenLogo, "logo_hidden");
+}
+
+}  // namespace
