@@ -17,22 +17,25 @@ float SmoothStep(float edge0, float edge1, float x) {
   return t * t * (3 - 2 * t);
 }
 
-// A rectangle of image pixels that must stay calm, with a soft edge.
+// A patch of image pixels that must stay calm: a rounded box (a superellipse
+// of the given power) whose darkening fades out across its rim.
 struct QuietZone {
   float left, top, right, bottom;  // pixels, image rows counted from the top
-  float feather;                   // pixels over which the calm fades in
+  float power;                     // 2 an ellipse, larger values squarer
   float dim;                       // brightness kept in the middle, 0..1
 };
 
 // Where the show writes over the main and hidden backdrops: the scroller's
 // band, the captions, the logo's box.
-constexpr QuietZone kScrollerBand{-40, 668, 1064, 732, 14, 0.22f};
-constexpr QuietZone kCaptionArea{630, 250, 1010, 362, 30, 0.45f};
-constexpr QuietZone kLogoBox{76, 72, 470, 249, 30, 0.5f};
+constexpr QuietZone kScrollerBand{-200, 664, 1224, 736, 16, 0.22f};
+constexpr QuietZone kCaptionArea{600, 232, 1040, 378, 4, 0.45f};
+constexpr QuietZone kLogoBox{50, 50, 496, 271, 4, 0.5f};
 
 float ZoneBrightness(const QuietZone& zone, float x, float y) {
-  float inside = std::min({x - zone.left, zone.right - x, y - zone.top, zone.bottom - y});
-  float depth = SmoothStep(-zone.feather, zone.feather, inside);
+  float rx = (zone.right - zone.left) / 2, ry = (zone.bottom - zone.top) / 2;
+  float dx = std::fabs(x - (zone.left + rx)) / rx, dy = std::fabs(y - (zone.top + ry)) / ry;
+  float reach = std::pow(std::pow(dx, zone.power) + std::pow(dy, zone.power), 1.0f / zone.power);
+  float depth = 1.0f - SmoothStep(0.85f, 1.15f, reach);
   return 1.0f - (1.0f - zone.dim) * depth;
 }
 
@@ -184,23 +187,34 @@ Canvas PaintHiddenBackdrop(PaintKit&) {
                            {0.05f, 0.22f, 0.25f, 1}};
   const float skyAt[] = {0.0f, 0.4f, 0.8f, 1.0f};
   // Northern lights: a wavy curtain whose rays rise from a bright lower hem.
+  // The hem stays above the logo's box on the left and comes down toward
+  // the right, where nothing is written until the captions further below.
   auto curtainHem = [](float x) {
-    return 150 + 45 * std::sin(x * 0.0074f + 0.6f) + 22 * std::sin(x * 0.019f + 2.0f) + 8 * std::sin(x * 0.051f);
+    return 58 + 150 * SmoothStep(360, 760, x) + 14 * std::sin(x * 0.013f + 0.6f) + 6 * std::sin(x * 0.051f);
   };
   auto rays = [](float x) {
     return 0.55f + 0.25f * std::sin(x * 0.13f) * std::sin(x * 0.021f + 1.0f) + 0.2f * std::sin(x * 0.47f + 0.3f);
   };
+  constexpr float kMoonX = 905, kMoonY = 70, kMoonRadius = 26;
   for (int y = 0; y < kShore; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       float fx = x + 0.5f, fy = y + 0.5f;
       Rgba c = Gradient(skyStops, skyAt, 4, fy / kShore);
       float hem = curtainHem(fx);
       float above = hem - fy;
-      float light = above >= 0 ? std::exp(-above / 90.0f) : std::exp(-above * above / 60.0f);
-      light *= rays(fx + above * 0.15f) * (0.7f + 0.3f * std::sin(fx * 0.004f + 1.7f));
+      float light = above >= 0 ? std::exp(-above / 80.0f) : std::exp(-above * above / 90.0f);
+      light *= rays(fx + above * 0.15f) * (0.75f + 0.25f * std::sin(fx * 0.004f + 1.7f));
       Rgba aurora = Mix(Rgba{0.25f, 1.0f, 0.55f, 0}, Rgba{0.75f, 0.25f, 0.9f, 0},
-                        std::clamp(above / 170.0f, 0.0f, 1.0f));
-      c = Add(c, aurora, light * 0.85f);
+                        std::clamp(above / 150.0f, 0.0f, 1.0f));
+      c = Add(c, aurora, light * 0.9f);
+      // A pale moon behind the curtain, with a soft halo.
+      float moon = std::hypot(fx - kMoonX, fy - kMoonY);
+      c = Add(c, {0.55f, 0.75f, 0.8f, 0}, 0.35f * std::exp(-std::max(0.0f, moon - kMoonRadius) / 30.0f));
+      float disc = std::clamp(kMoonRadius - moon + 0.5f, 0.0f, 1.0f);
+      float crater = 1.0f - 0.16f * std::exp(-(std::pow(fx - kMoonX + 8, 2.0f) + std::pow(fy - kMoonY + 6, 2.0f)) / 60) -
+                     0.12f * std::exp(-(std::pow(fx - kMoonX - 7, 2.0f) + std::pow(fy - kMoonY - 5, 2.0f)) / 90) -
+                     0.10f * std::exp(-(std::pow(fx - kMoonX + 2, 2.0f) + std::pow(fy - kMoonY - 13, 2.0f)) / 30);
+      c = Mix(c, Rgba{0.92f * crater, 0.97f * crater, 0.95f * crater, 1}, disc);
       PixelAt(canvas, x, y) = c;
     }
   }
@@ -234,7 +248,7 @@ Canvas PaintHiddenBackdrop(PaintKit&) {
   }
 
   // The flags wave across the middle: keep it quiet and dark behind them.
-  const QuietZone flagBand{-40, 300, 1064, 600, 120, 0.55f};
+  const QuietZone flagBand{-300, 280, 1324, 620, 3, 0.55f};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       Rgba& p = PixelAt(canvas, x, y);

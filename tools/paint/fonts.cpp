@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kScrollerCellW = 32;          // texels
 constexpr float kScrollerCellH = 200.0f / 6;  // texels; rows start at fractional heights
-constexpr float kScrollerOutline = 1.7f;    // dark rim around every letter, texels
-constexpr float kScrollerMargin = 0.8f;     // untouched texels at each cell edge
+constexpr float kScrollerOutline = 1.5f;    // dark rim around every letter, texels
+constexpr float kScrollerMargin = 1.9f;     // clear texels at each cell edge, with the rim's soft fringe
 
 // Warm top to cool bottom, across the height of one cell (v 0..1).
 Rgba ScrollerFill(float v) {
