@@ -14,17 +14,17 @@ void SequencerTick(Song& song);
 
 // One pattern cell, five bytes as in the file's unpacked form.
 struct NoteCell {
-  uint8_t note;        // 0 none, 1..96 a note (1 lowest), 255 key-off
-  uint8_t instrument;  // 0 none, 1..128
-  uint8_t volume;      // volume-column byte
-  uint8_t effect;      // effect type
-  uint8_t parameter;   // effect parameter
+  uint8_t note = 0;        // 0 none, 1..96 a note (1 lowest), 255 key-off
+  uint8_t instrument = 0;  // 0 none, 1..128
+  uint8_t volume = 0;      // volume-column byte
+  uint8_t effect = 0;      // effect type
+  uint8_t parameter = 0;   // effect parameter
 };
 static_assert(sizeof(NoteCell) == 5);
 
 struct Pattern {
-  int32_t row_count;  // rows
-  NoteCell* cells;    // row_count x channel_count, cell (r, n) at r * channel_count + n
+  int32_t row_count = 0;  // rows
+  NoteCell* cells = nullptr;    // row_count x channel_count, cell (r, n) at r * channel_count + n
 };
 
 // Loop types of Sample::loop_type.
@@ -33,16 +33,16 @@ constexpr uint8_t kLoopForward = 2;
 constexpr uint8_t kLoopPingPong = 4;
 
 struct Sample {
-  int16_t* data;          // length values plus 8 zero values of slack; null when length is 0
-  uint32_t length;        // sample values
-  uint32_t loop_start;    // first value of the loop
-  uint32_t loop_length;   // values in the loop, never 0 once loaded
-  uint8_t volume;         // default volume 0..64
-  int8_t finetune;        // -128..127, 1/128 semitone steps
-  int32_t panning;        // default panning 0..255
-  uint8_t bits;           // 16 once loaded
-  uint8_t loop_type;      // kLoopNone, kLoopForward or kLoopPingPong
-  int8_t relative_note;   // transposition in semitones
+  int16_t* data = nullptr;          // length values plus 8 zero values of slack; null when length is 0
+  uint32_t length = 0;        // sample values
+  uint32_t loop_start = 0;    // first value of the loop
+  uint32_t loop_length = 0;   // values in the loop, never 0 once loaded
+  uint8_t volume = 0;         // default volume 0..64
+  int8_t finetune = 0;        // -128..127, 1/128 semitone steps
+  int32_t panning = 0;        // default panning 0..255
+  uint8_t bits = 0;           // 16 once loaded
+  uint8_t loop_type = 0;      // kLoopNone, kLoopForward or kLoopPingPong
+  int8_t relative_note = 0;   // transposition in semitones
 };
 
 // Extra zero values after every sample buffer, so interpolation may read past the end.
@@ -51,8 +51,8 @@ constexpr uint32_t kSampleSlack = 8;
 inline uint32_t LoopEnd(const Sample& sample) { return sample.loop_start + sample.loop_length; }
 
 struct EnvelopePoint {
-  uint16_t x;  // ticks
-  uint16_t y;  // 0..64
+  uint16_t x = 0;  // ticks
+  uint16_t y = 0;  // 0..64
 };
 
 constexpr int kEnvelopePoints = 12;

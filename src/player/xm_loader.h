@@ -1,4 +1,4 @@
-// XM loader over the module I/O table. (Being written by the player's owner.)
+// XM loader over the module reader table.
 #pragma once
 
 struct Song;

@@ -1,0 +1,286 @@
+// The mixer: runs of frames between loop boundaries, ramp ends and ticks, each
+// mixed by one inner loop with 32.32 positions.
+#include "player/mixer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kFractionScale = 1.0f / 4294967296.0f;  // 2^-32
+constexpr uint64_t kEpsilon = 1;                          // 2^-32 in 32.32
+constexpr uint64_t kNearBoundaryLimit = uint64_t{1} << 56;  // 2^24 values in 32.32
+
+uint64_t Position(const MixerVoice& voice) {
+  return static_cast<uint64_t>(voice.position) << 32 | voice.position_fraction;
+}
+
+void StorePosition(MixerVoice& voice, uint64_t position) {
+  voice.position = static_cast<uint32_t>(position >> 32);
+  voice.position_fraction = static_cast<uint32_t>(position);
+}
+
+uint64_t Step(const MixerVoice& voice) {
+  return static_cast<uint64_t>(voice.step) << 32 | voice.step_fraction;
+}
+
+uint64_t Fixed(uint32_t values) { return static_cast<uint64_t>(values) << 32; }
+
+// Frames after which the position reaches or passes the boundary in its direction
+// of travel, or -1 when the boundary lies 2^24 values or more away. A position
+// already past the boundary gives 0, so the loop handling brings it back at once.
+int64_t FramesToBoundary(const MixerVoice& voice, const Sample& sample, uint64_t position, uint64_t step) {
+  uint64_t distance = 0;
+  if (voice.direction == kDirectionBackward) {
+    const uint64_t start = Fixed(sample.loop_start);
+    if (position < start) return 0;
+    distance = position - start;
+  } else {
+    const uint64_t loop_end = Fixed(LoopEnd(sample));
+    const uint64_t end = position > loop_end ? Fixed(sample.length) : loop_end;
+    if (position > end) return 0;
+    distance = end - position;
+  }
+  if (distance >= kNearBoundaryLimit) return -1;
+  uint64_t step24 = (step == 0 ? kZeroStepReplacement : step) >> 8;
+  if (step24 == 0) step24 = kZeroStepReplacement >> 8;  // steps below 2^-24 would divide by 0
+  const uint64_t distance24 = distance >> 8;
+  return static_cast<int64_t>((distance24 + step24 - 1) / step24);
+}
+
+struct Gains {
+  float left;
+  float right;
+  float left_step;
+  float right_step;
+};
+
+// The one inner loop. Without a ramp it mixes two frames per pass; with one, one
+// frame per pass and the gains move after every frame.
+template <bool kRamp>
+uint64_t MixRun(const int16_t* data, uint64_t position, uint64_t delta, float* out, int32_t frames,
+                Gains& gains) {
+  auto mix_one = [&]() {
+    const uint32_t i = static_cast<uint32_t>(position >> 32);
+    const float f = static_cast<float>(static_cast<uint32_t>(position)) * kFractionScale;
+    const float a = data[i];
+    const float v = a + f * (static_cast<float>(data[i + 1]) - a);
+    out[0] += v * gains.left;
+    out[1] += v * gains.right;
+    if constexpr (kRamp) {
+      gains.left += gains.left_step;
+      gains.right += gains.right_step;
+    }
+    position += delta;
+    out += 2;
+  };
+  constexpr int32_t kFramesPerPass = kRamp ? 1 : 2;
+  int32_t left = frames;
+  for (; left >= kFramesPerPass; left -= kFramesPerPass) {
+    mix_one();
+    if constexpr (!kRamp) mix_one();
+  }
+  if (left > 0) mix_one();
+  return position;
+}
+
+// Takes new targets when the voice's volumes changed; returns whether a ramp runs.
+bool SetUpRamp(MixerVoice& voice, int32_t ramp_frames, float ramp_scale) {
+  if (voice.ramp_frames_left > 0 && voice.left_volume == voice.ramp_left_target &&
+      voice.right_volume == voice.ramp_right_target) {
+    return true;
+  }
+  voice.ramp_left_target = voice.left_volume;
+  voice.ramp_right_target = voice.right_volume;
+  const int32_t left_level = voice.ramp_left_level / 256;
+  const int32_t right_level = voice.ramp_right_level / 256;
+  const bool left_moves = voice.left_volume != left_level;
+  const bool right_moves = voice.right_volume != right_level;
+  voice.ramp_left_step = left_moves ? static_cast<float>(voice.left_volume - left_level) / 255.0f * ramp_scale : 0.0f;
+  voice.ramp_right_step =
+      right_moves ? static_cast<float>(voice.right_volume - right_level) / 255.0f * ramp_scale : 0.0f;
+  voice.ramp_frames_left = (left_moves || right_moves) ? ramp_frames : 0;
+  return voice.ramp_frames_left > 0;
+}
+
+// Subtracts whole loop lengths until the position lies below the loop end.
+uint64_t WrapForward(const Sample& sample, uint64_t position) {
+  const uint32_t loop_end = LoopEnd(sample);
+  const uint32_t integer = static_cast<uint32_t>(position >> 32);
+  if (integer < loop_end) return position;  // a step too small to move has not reached it
+  const uint64_t loops = (integer - loop_end) / sample.loop_length + 1;
+  return position - Fixed(static_cast<uint32_t>(loops * sample.loop_length));
+}
+
+// Reflects the position at the loop's ends until it lies inside the loop. Two
+// reflections move it by exactly twice the loop length, so whole round trips are
+// taken off first.
+void ReflectPingPong(MixerVoice& voice, const Sample& sample, uint64_t& position) {
+  const uint64_t start = Fixed(sample.loop_start);
+  const uint64_t end = Fixed(LoopEnd(sample));
+  const uint64_t length = Fixed(sample.loop_length);
+  const uint64_t round_trip = 2 * length;
+  if (voice.direction == kDirectionBackward) {
+    if (position > start) return;
+    // The true distance below the start is small, even when the position wrapped under 0.
+    const uint64_t below = (start - position) % round_trip;
+    if (below == 0) {
+      // Turning exactly on the start keeps the position on it, not 2^-32 before it
+      // (which would lie before the first value of a loop that starts at 0).
+      position = start;
+      voice.direction = kDirectionForward;
+      return;
+    }
+    position = start + below - kEpsilon;
+    voice.direction = kDirectionForward;
+    if (position >= end) {
+      position = end - (position - end) - kEpsilon;
+      voice.direction = kDirectionBackward;
+    }
+    return;
+  }
+  if (position < end) return;
+  const uint64_t beyond = (position - end) % round_trip;
+  if (beyond < length) {
+    position = end - beyond - kEpsilon;
+    voice.direction = kDirectionBackward;
+  } else {
+    position = start + (beyond - length);
+    voice.direction = kDirectionForward;
+  }
+}
+
+// Loop handling at a boundary; false when the voice has stopped.
+bool CrossBoundary(MixerVoice& voice, const Sample& sample, uint64_t& position) {
+  switch (sample.loop_type) {
+    case kLoopForward:
+      position = WrapForward(sample, position);
+      return true;
+    case kLoopPingPong:
+      ReflectPingPong(voice, sample, position);
+      return true;
+    default:
+      voice.sample = nullptr;
+      position = 0;
+      return false;
+  }
+}
+
+int32_t RoundLevel(float gain) { return static_cast<int32_t>(std::lround(gain * 255.0f * 256.0f)); }
+
+}  // namespace
+
+void SetBpm(Song& song, int32_t bpm) {
+  if (bpm < 1) bpm = 1;
+  song.bpm = bpm;
+  song.frames_per_tick = static_cast<int32_t>(int64_t{44100} * 5 / (int64_t{2} * bpm));
+  if (song.frames_per_tick < 1) song.frames_per_tick = 1;
+}
+
+void MixVoice(MixerVoice& voice, float* out, int32_t frames, int32_t ramp_frames, float ramp_scale) {
+  int32_t remaining = frames;
+  while (remaining > 0 && voice.sample != nullptr) {
+    const Sample& sample = *voice.sample;
+    uint64_t position = Position(voice);
+    const uint64_t step = Step(voice);
+    int32_t run = remaining;
+    bool boundary = false;
+    const int64_t to_boundary = FramesToBoundary(voice, sample, position, step);
+    if (to_boundary >= 0 && to_boundary <= run) {
+      run = static_cast<int32_t>(to_boundary);
+      boundary = true;
+    }
+    const bool ramp = SetUpRamp(voice, ramp_frames, ramp_scale);
+    bool ramp_cut_run = false;
+    if (ramp && voice.ramp_frames_left < run) {
+      run = voice.ramp_frames_left;
+      boundary = false;
+      ramp_cut_run = true;
+    }
+    const uint64_t delta = voice.direction == kDirectionBackward ? ~step + 1 : step;
+    if (run > 0) {
+      if (ramp) {
+        Gains gains = {voice.ramp_left_level / 256.0f / 255.0f, voice.ramp_right_level / 256.0f / 255.0f,
+                       voice.ramp_left_step, voice.ramp_right_step};
+        position = MixRun<true>(voice.sample->data, position, delta, out, run, gains);
+        voice.ramp_left_level = RoundLevel(gains.left);
+        voice.ramp_right_level = RoundLevel(gains.right);
+      } else {
+        Gains gains = {voice.left_volume / 255.0f, voice.right_volume / 255.0f, 0.0f, 0.0f};
+        position = MixRun<false>(voice.sample->data, position, delta, out, run, gains);
+      }
+    }
+    if (ramp) {
+      voice.ramp_frames_left -= run;
+      if (voice.ramp_frames_left == 0) {
+        voice.ramp_left_step = 0.0f;
+        voice.ramp_right_step = 0.0f;
+        voice.ramp_left_level = voice.left_volume * 256;
+        voice.ramp_right_level = voice.right_volume * 256;
+      }
+    }
+    if (!ramp_cut_run) {
+      if (!boundary) {
+        StorePosition(voice, position);
+        return;
+      }
+      if (!CrossBoundary(voice, sample, position)) {
+        StorePosition(voice, position);
+        return;
+      }
+    }
+    StorePosition(voice, position);
+    remaining -= run;
+    out += 2 * run;
+  }
+}
+
+void MixVoices(PlayerState& player, float* out, int32_t frames) {
+  if (frames <= 0) return;
+  for (int v = 0; v < kMixedVoices; ++v) {
+    MixerVoice& voice = player.voices[v];
+    if (voice.sample != nullptr) MixVoice(voice, out, frames, player.ramp_frames, player.ramp_scale);
+  }
+}
+
+void ConvertToPcm(int16_t* destination, const float* source, int32_t frames) {
+  for (int32_t i = 0; i < 2 * frames; ++i) {
+    const float rounded = std::nearbyint(source[i]);  // the default rounding mode: halves to even
+    int32_t value = 0;
+    if (rounded >= 32767.0f) {
+      value = 32767;
+    } else if (rounded <= -32768.0f) {
+      value = -32768;
+    } else if (rounded == rounded) {
+      value = static_cast<int32_t>(rounded);
+    }
+    destination[i] = static_cast<int16_t>(value);
+  }
+}
+
+void FillBlock(PlayerState& player) {
+  const int32_t slot = player.fill_index;
+  const int32_t block_frames = player.block_frames;
+  float* slice = player.mix_buffer + static_cast<size_t>(2) * slot * block_frames;
+  std::memset(slice, 0, sizeof(float) * 2 * static_cast<size_t>(block_frames));
+  Song* song = player.playing_song;
+  if (song != nullptr) {
+    int32_t done = 0;
+    int32_t left = song->tick_frames_left;
+    while (done < block_frames) {
+      if (left <= 0) {
+        if (song->tick_handler != nullptr) song->tick_handler(*song);
+        left = song->frames_per_tick > 0 ? song->frames_per_tick : 1;
+      }
+      const int32_t n = left < block_frames - done ? left : block_frames - done;
+      MixVoices(player, slice + 2 * done, n);
+      done += n;
+      left -= n;
+    }
+    song->tick_frames_left = left;
+  }
+  ConvertToPcm(player.pcm_ring + static_cast<size_t>(2) * slot * block_frames, slice, block_frames);
+  player.fill_index = (slot + 1) % player.block_count;
+}
+
+void FillBlock() { FillBlock(playerState); }
