@@ -123,25 +123,25 @@ struct PreviewCase {
   uint32_t height;
 };
 
-class PaintPreview : public PaintRun, public testing::WithParamInterface<PreviewCase> {};
-
-TEST_P(PaintPreview, WritesAWellFormedRgbaPngOfThePicturesSize) {
-  const PreviewCase& expected = GetParam();
+TEST_F(PaintRun, PreviewsAreWellFormedRgbaPngsOfEachPicturesSize) {
   ASSERT_EQ(RunPaint("--preview"), 0);
-  PngOutline png = ReadPngOutline(ReadFileBytes(dir_ / ("raw-" + std::to_string(expected.id) + ".png")));
-  EXPECT_EQ(png.width, expected.width);
-  EXPECT_EQ(png.height, expected.height);
-  EXPECT_EQ(png.bitDepth, 8);
-  EXPECT_EQ(png.colourType, 6);  // RGBA
-  EXPECT_TRUE(png.crcsMatch);
-  EXPECT_TRUE(png.zlibHeader);
-  EXPECT_GT(png.idatBytes, 0u);
-  EXPECT_TRUE(png.endsWithIend);
+  const PreviewCase cases[] = {
+      {.id = 122, .width = 320, .height = 200}, {.id = 104, .width = 1364, .height = 34},
+      {.id = 129, .width = 1, .height = 768},   {.id = 121, .width = 9, .height = 9},
+      {.id = 133, .width = 1024, .height = 768}, {.id = 136, .width = 300, .height = 90},
+  };
+  for (const PreviewCase& expected : cases) {
+    SCOPED_TRACE("raw-" + std::to_string(expected.id) + ".png");
+    PngOutline png = ReadPngOutline(ReadFileBytes(dir_ / ("raw-" + std::to_string(expected.id) + ".png")));
+    EXPECT_EQ(png.width, expected.width);
+    EXPECT_EQ(png.height, expected.height);
+    EXPECT_EQ(png.bitDepth, 8);
+    EXPECT_EQ(png.colourType, 6);  // RGBA
+    EXPECT_TRUE(png.crcsMatch);
+    EXPECT_TRUE(png.zlibHeader);
+    EXPECT_GT(png.idatBytes, 0u);
+    EXPECT_TRUE(png.endsWithIend);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(SomePictures, PaintPreview,
-                         testing::Values(PreviewCase{.id = 122, .width = 320, .height = 200},
-                                         PreviewCase{.id = 129, .width = 1, .height = 768},
-                                         PreviewCase{.id = 135, .width = 300, .height = 90}));
 
 }  // namespace
