@@ -75,14 +75,17 @@ bool StartSong(PlayerState& player, Song* song) {
 
 bool StartSong(Song* song) { return StartSong(playerState, song); }
 
+// Renders while the next block of the stream would land in a ring block the
+// device has finished. Counting blocks since the device opened (64-bit, so no
+// wrap in any realistic run) tells "the whole ring ahead" from "nothing ahead"
+// when the device sits exactly on a block edge; comparing ring indices alone
+// cannot, and a device that waits for the renderer would then wait forever.
 void MusicThread(PlayerState& player) {
   player.thread_finished = false;
+  const uint64_t block_bytes = BlockBytes(player);
   while (!player.stop_requested) {
-    // The count is 64-bit, so it does not wrap in any realistic run.
-    const uint64_t frames_played = AudioBytesPlayed() / kAudioBytesPerFrame;
-    const int32_t playing_block =
-        static_cast<int32_t>(frames_played % static_cast<uint64_t>(player.ring_frames)) / player.block_frames;
-    while (player.fill_index != playing_block) {
+    const uint64_t blocks_played = AudioBytesPlayed() / block_bytes;
+    while (player.rendered_bytes / block_bytes < blocks_played + static_cast<uint64_t>(player.block_count)) {
       player.busy = true;
       RenderBlock(player);
       player.busy = false;
