@@ -190,14 +190,18 @@ void DrawLayerVisible(const FlagState& state) {
 
 }  // namespace
 
+void BuildFlagGrid(FlagState& state) {
+  BuildGrid(state);
+  state.flagSpacing = CentreGrid(state) - 0.57f;
+}
+
 bool InitFlag(FlagState& state) {
   greetingCanvasWidth = 1024;
   greetingCanvasHeight = 768;
   glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
   glEnable(GL_NORMALIZE);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  BuildGrid(state);
-  state.flagSpacing = CentreGrid(state) - 0.57f;
+  BuildFlagGrid(state);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glReadBuffer(GL_BACK);

@@ -41,6 +41,8 @@ struct FlagState {
 
 extern FlagState flag;
 
+// The grid with its wave's first shape, centred on the origin, and the spacing of the flags.
+void BuildFlagGrid(FlagState& state);
 // Builds the centred grid, stores the canvas size and GL hints, re-bases the clock.
 bool InitFlag(FlagState& state);
 // Advances scroll, swing and roll by the process clock time since the previous call.
