@@ -1,5 +1,6 @@
 // The two bitmap fonts: the big scroller's 10 x 6 grid (122) and the
 // captions' strip of 44 cells (104).
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -62,7 +63,9 @@ Canvas PaintScrollerFont(PaintKit& kit) {
       }
       // The scroller stretches each cell 1.6 times taller than wide, so the
       // letters are drawn wide and squat here to come out sturdy on screen.
-      PlaceGlyph(shapes, kit.bold, c, left, top, right, bottom, 1.45f);
+      // Signs keep a lighter weight: emboldened, the two ticks of '"' run together.
+      bool letterOrDigit = std::isalnum(static_cast<unsigned char>(c)) != 0;
+      PlaceGlyph(shapes, letterOrDigit ? kit.heavy : kit.bold, c, left, top, right, bottom, 1.45f);
     }
   }
   Mask rim = DilateMask(shapes, kScrollerOutline);

@@ -14,12 +14,14 @@ static bool OpenFace(Lettering& lettering, const char* file, int emPixels, float
 }
 
 bool OpenPaintKit(PaintKit& kit) {
-  return OpenFace(kit.bold, "DejaVuSans-Bold.ttf", 200, 10.0f) &&
+  return OpenFace(kit.heavy, "DejaVuSans-Bold.ttf", 200, 22.0f) &&
+         OpenFace(kit.bold, "DejaVuSans-Bold.ttf", 200, 10.0f) &&
          OpenFace(kit.condensed, "DejaVuSansCondensed-Bold.ttf", 200, 6.0f) &&
          OpenFace(kit.plain, "DejaVuSans-Bold.ttf", 200, 0.0f);
 }
 
 void ClosePaintKit(PaintKit& kit) {
+  CloseLettering(kit.heavy);
   CloseLettering(kit.bold);
   CloseLettering(kit.condensed);
   CloseLettering(kit.plain);

@@ -9,7 +9,8 @@
 
 // The outline fonts the pictures letter with, opened once per run.
 struct PaintKit {
-  Lettering bold;       // heavy sans serif: scroller font, logo, panel title
+  Lettering heavy;      // extra heavy sans serif: the scroller's chunky letters
+  Lettering bold;       // heavy sans serif: panel title
   Lettering condensed;  // condensed heavy sans serif: the logo's tall letters
   Lettering plain;      // lighter sans serif: captions and panel hints
 };
