@@ -43,6 +43,11 @@ window_titled() {
   xwininfo -root -tree 2>/dev/null | grep -F -- "\"$1\": (" | awk '{ print $1; exit }'
 }
 
+# Size and position of window $1 as "WxH+X+Y".
+geometry_of() {
+  xwininfo -root -tree 2>/dev/null | awk -v id="$1" '$1 == id { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) { print $i; exit } }'
+}
+
 # Waits up to $2 tenths of a second for a window titled $1 and prints its id.
 wait_for_window() {
   local id=""
@@ -59,7 +64,13 @@ press_in_window() {
   shift
   xdotool mousemove --window "$id" 20 20 >/dev/null 2>&1 || true
   xdotool windowfocus --sync "$id" >/dev/null 2>&1 || xdotool windowfocus "$id" >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers "$@"
+  # Held for a moment, as a finger does: the show looks at some keys once per frame.
+  local key
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.2
+    xdotool keyup "$key"
+  done
 }
 
 # Return picks each box's default button; a refused display change asks again.
@@ -95,7 +106,11 @@ echo "start-up question in window $box"
 
 window="$(answer_boxes_until_show_window)"
 [ -n "$window" ] || fail "no window titled qrb42m"
-echo "show window $window"
+echo "show window $window at $(geometry_of "$window")"
+# Return answered Yes (the default button): full screen at the top left. The
+# windowed show is centred 30 pixels above the middle of the 1280 x 1024 screen.
+expected_geometry=("1024x768+0+0" "1024x768+128+98" "1024x768+0+0")
+[ "$(geometry_of "$window")" = "${expected_geometry[0]}" ] || fail "full-screen window at $(geometry_of "$window")"
 sleep 0.5
 
 for round in 1 2; do
@@ -103,7 +118,9 @@ for round in 1 2; do
   sleep 1
   window="$(answer_boxes_until_show_window)"
   [ -n "$window" ] || fail "no window titled qrb42m after F1 number $round"
-  echo "show window $window after F1 number $round"
+  echo "show window $window at $(geometry_of "$window") after F1 number $round"
+  [ "$(geometry_of "$window")" = "${expected_geometry[$round]}" ] ||
+    fail "after F1 number $round the window is at $(geometry_of "$window"), not ${expected_geometry[$round]}"
   sleep 0.5
 done
 
