@@ -93,6 +93,8 @@ void TranslateSdlEvent(SdlPlatform& platform, const SDL_Event& event) {
       TranslateKey(platform, event.key, false);
       break;
     case SDL_TEXTINPUT:
+      // With Alt held Windows sends system characters, which the show never sees.
+      if ((SDL_GetModState() & KMOD_ALT) != 0) break;
       for (uint32_t character : CharactersFromUtf8(event.text.text)) {
         platform.pending.push_back(MakeEvent(EventType::Char, character));
       }
