@@ -16,8 +16,8 @@ constexpr int kBar = 16;
 constexpr uint8_t kTempo = 145;
 
 const DrumVoice kKickVoice{.instrument = kKick, .accent = 64, .normal = 58, .ghost = 34};
-const DrumVoice kSnareVoice{.instrument = kSnare, .accent = 52, .normal = 44, .ghost = 20};
-const DrumVoice kHatVoice{.instrument = kHat, .accent = 30, .normal = 20, .ghost = 12};
+const DrumVoice kSnareVoice{.instrument = kSnare, .accent = 60, .normal = 50, .ghost = 26};
+const DrumVoice kHatVoice{.instrument = kHat, .accent = 44, .normal = 32, .ghost = 20};
 const DrumVoice kOpenHatVoice{.instrument = kOpenHat, .accent = 26, .normal = 20};
 const DrumVoice kTomVoice{.instrument = kTom, .accent = 50, .normal = 42};
 
@@ -80,11 +80,11 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
     const int row = bar * bar_rows;
     WriteGroove(m, pattern, bar, s.groove);
     if (s.groove == Groove::Intro) {
-      if (bar >= 2) WriteBass(m, {pattern, kChBass, row}, "R.R.R.R.R.R.R.R.", chord, kBass, 40, 12);
+      if (bar >= 2) WriteBass(m, {pattern, kChBass, row}, "R.R.R.R.R.R.R.R.", chord, kBass, 32, 12);
     } else if (half) {
-      WriteBass(m, {pattern, kChBass, row}, "R.....O.", chord, kBass, 44, 12);
+      WriteBass(m, {pattern, kChBass, row}, "R.....O.", chord, kBass, 36, 12);
     } else {
-      WriteBass(m, {pattern, kChBass, row}, "RROR5ROR RROR5RO7", chord, kBass, 40, 12);
+      WriteBass(m, {pattern, kChBass, row}, "RROR5ROR RROR5RO7", chord, kBass, 32, 12);
     }
     if (s.arp) {
       WriteArpeggio(m, {pattern, kChArp, row}, half ? "x-x-x-x-" : "x-x-x-x-x-x-x-x-", chord, kArp, 18, 36);
@@ -94,7 +94,7 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
         XmCell& cell = CellAt(m, pattern, row + r, kChStab);
         cell.note = static_cast<uint8_t>(chord.root + 36);
         cell.instrument = chord.minor ? kMinorStab : kMajorStab;
-        cell.volume = SetVolumeByte(r == 0 ? 30 : 22);
+        cell.volume = SetVolumeByte(r == 0 ? 42 : 32);
         cell.effect = kFxExtended;
         cell.parameter = kExNoteCut | 4;  // staccato
       }

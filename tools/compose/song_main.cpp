@@ -46,8 +46,8 @@ struct Section {
 };
 
 const DrumVoice kKickVoice{.instrument = kKick, .accent = 64, .normal = 60, .ghost = 36};
-const DrumVoice kSnareVoice{.instrument = kSnare, .accent = 54, .normal = 46, .ghost = 22};
-const DrumVoice kHatVoice{.instrument = kHat, .accent = 34, .normal = 24, .ghost = 14};
+const DrumVoice kSnareVoice{.instrument = kSnare, .accent = 64, .normal = 56, .ghost = 28};
+const DrumVoice kHatVoice{.instrument = kHat, .accent = 44, .normal = 32, .ghost = 20};
 const DrumVoice kOpenHatVoice{.instrument = kOpenHat, .accent = 30, .normal = 24, .ghost = 14};
 
 void WriteDrumBar(XmModule& m, int pattern, int bar, Drums drums, bool fill) {
@@ -120,9 +120,9 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
     WriteDrumBar(m, pattern, bar, s.drums, s.fill);
     if (s.bass) {
       const bool half = s.drums == Drums::Breakdown || s.drums == Drums::HatsOnly;
-      WriteBass(m, {pattern, kChBass, row}, half ? "R.......R.....5." : "R.O.R.O.R.O.5.O.", chord, kBass, half ? 40 : 44);
+      WriteBass(m, {pattern, kChBass, row}, half ? "R.......R.....5." : "R.O.R.O.R.O.5.O.", chord, kBass, half ? 32 : 34);
     }
-    if (s.arp) WriteArpeggio(m, {pattern, kChArp, row}, "x--.x--.x--.x-x-", chord, kArp, 22, s.arp_transpose + 24);
+    if (s.arp) WriteArpeggio(m, {pattern, kChArp, row}, "x--.x--.x--.x-x-", chord, kArp, 17, s.arp_transpose + 24);
     WriteChordBar(m, pattern, bar, chord, s.chord_style);
   }
   if (!s.melody.empty()) {

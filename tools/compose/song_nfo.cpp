@@ -14,7 +14,7 @@ enum Instrument { kPad = 1, kBass, kFlute, kBell, kSoftKick, kShaker };
 enum Channel { kChPadLow, kChPadMid, kChPadHigh, kChBass, kChLead, kChBell, kChPerc, kChEcho };
 
 constexpr int kBar = 16;
-constexpr int kPadVolume = 22;
+constexpr int kPadVolume = 28;
 constexpr uint8_t kPadGlide = 0x03;
 
 // One bar's harmony: the bass root and three pad notes led smoothly from the
@@ -80,7 +80,7 @@ void WriteBells(XmModule& m, int pattern, int row, const Harmony& h) {
     XmCell& cell = CellAt(m, pattern, row + step * 2, kChBell);
     cell.note = static_cast<uint8_t>(NoteNumber(h.pad[static_cast<size_t>(order[static_cast<size_t>(step)])]) + 12);
     cell.instrument = kBell;
-    cell.volume = SetVolumeByte(step % 2 == 0 ? 18 : 12);
+    cell.volume = SetVolumeByte(step % 2 == 0 ? 26 : 18);
   }
 }
 
@@ -106,7 +106,7 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
     const int row = bar * kBar;
     WritePadChord(m, pattern, row, h, false);
     const Chord root = MakeChord(h.bass);
-    WriteBass(m, {pattern, kChBass, row}, "R.......5...R...", root, kBass, 40);
+    WriteBass(m, {pattern, kChBass, row}, "R.......5...R...", root, kBass, 30);
     if (s.bells) WriteBells(m, pattern, row, h);
     if (s.perc) {
       WriteDrums(m, {pattern, kChPerc, row}, "X.........x.....", {.instrument = kSoftKick, .accent = 44, .normal = 34});

@@ -190,7 +190,9 @@ XmInstrument SnareDrum(float body_hz, float seconds, uint32_t seed) {
     const double t = i / kSnareRate;
     const double hz = body_hz * (1.0 + 0.5 * Envelope(t, 0.01));
     const double body = std::sin(2.0 * kPi * hz * t) * Envelope(t, 0.045);
-    return static_cast<float>(0.8 * body + 0.55 * rattle[static_cast<size_t>(i)] * Envelope(t, seconds * 0.3));
+    const double mix = 0.8 * body + 0.55 * rattle[static_cast<size_t>(i)] * Envelope(t, seconds * 0.4);
+    // Soft clipping lifts the rattle against the body's first peak.
+    return static_cast<float>(std::tanh(2.5 * mix));
   });
   FadeIn(wave, 12);
   FadeOut(wave, static_cast<int>(0.015 * kSnareRate));
@@ -204,7 +206,11 @@ XmInstrument ClosedHat(float seconds, uint32_t seed) {
   Wave wave = RenderWave(count, [&](int) { return NextNoise(noise); });
   HighPass(wave);
   HighPass(wave);
-  for (int i = 0; i < count; ++i) wave[static_cast<size_t>(i)] *= static_cast<float>(Envelope(i / kHatRate, seconds * 0.25));
+  ScaleToPeak(wave, 1.0f);
+  for (int i = 0; i < count; ++i) {
+    const float shaped = static_cast<float>(std::tanh(2.0 * wave[static_cast<size_t>(i)]));
+    wave[static_cast<size_t>(i)] = shaped * static_cast<float>(Envelope(i / kHatRate, seconds * 0.3));
+  }
   FadeIn(wave, 8);
   FadeOut(wave, static_cast<int>(0.005 * kHatRate));
   ScaleToPeak(wave, 0.9f);
