@@ -67,4 +67,8 @@ struct MusicChannel {
   uint8_t fine_vol_slide_memory;   // EAx and EBx
   uint8_t fine_porta_up_memory;    // E1x
   uint8_t fine_porta_down_memory;  // E2x
+  // As they were when the row began, before its cell touched them: note delay puts them back.
+  int32_t row_start_volume;
+  int32_t row_start_period;
+  int32_t row_start_panning;
 };

@@ -1,0 +1,640 @@
+// Effect commands through two dispatch tables (tick 0 and later ticks), the E
+// sub-commands through two more, and the volume column.
+#include "player/channel_effects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "player/envelopes.h"
+#include "player/player_state.h"
+#include "player/sequencer.h"
+#include "player/voice_update.h"
+
+namespace {
+
+constexpr int32_t kTopVolume = 64;
+constexpr int32_t kTopPanning = 255;
+constexpr int32_t kLowestPortamentoPeriod = 56;
+
+struct EffectContext {
+  Song& song;
+  MusicChannel& channel;
+  const NoteCell& cell;
+  const Instrument* instrument;  // null on later ticks, which do not need it
+  Sample& sample;
+};
+
+uint8_t HighNibble(uint8_t value) { return value >> 4; }
+uint8_t LowNibble(uint8_t value) { return value & 0x0F; }
+
+// A non-zero parameter replaces the memory; zero reuses it.
+uint8_t Remember(uint8_t& memory, uint8_t parameter) {
+  if (parameter != 0) memory = parameter;
+  return memory;
+}
+
+void ClearFlags(MusicChannel& channel, uint8_t flags) { channel.update_flags &= uint8_t(~flags); }
+
+void SlideVolume(MusicChannel& channel, int32_t change) {
+  channel.volume = std::clamp(channel.volume + change, 0, kTopVolume);
+  channel.update_flags |= kUpdateVolume;
+}
+
+// Up wins when both nibbles are set.
+void VolumeSlideFromMemory(MusicChannel& channel) {
+  const uint8_t up = HighNibble(channel.vol_slide_memory);
+  const uint8_t down = LowNibble(channel.vol_slide_memory);
+  if (up != 0) {
+    channel.volume = std::min(channel.volume + up, kTopVolume);
+  } else if (down != 0) {
+    channel.volume = std::max(channel.volume - down, 0);
+  }
+  channel.update_flags |= kUpdateVolume;
+}
+
+void StartTonePortamento(MusicChannel& channel) {
+  channel.porta_target = channel.note_period;
+  ClearFlags(channel, kUpdateStartNote | kUpdateFrequency);
+}
+
+bool LinearPeriods(const Song& song) { return (song.flags & 1) != 0; }
+
+// --- Tick 0 -----------------------------------------------------------------
+
+void Nothing(EffectContext&) {}
+
+void PortamentoUpRow(EffectContext& e) { Remember(e.channel.porta_up_memory, e.cell.parameter); }
+void PortamentoDownRow(EffectContext& e) { Remember(e.channel.porta_down_memory, e.cell.parameter); }
+
+void TonePortamentoRow(EffectContext& e) {
+  Remember(e.channel.porta_speed, e.cell.parameter);
+  StartTonePortamento(e.channel);
+}
+
+void SetVibratoParameters(MusicChannel& channel, uint8_t parameter) {
+  if (HighNibble(parameter) != 0) channel.vibrato_speed = HighNibble(parameter);
+  if (LowNibble(parameter) != 0) channel.vibrato_depth = LowNibble(parameter);
+}
+
+void VibratoRow(EffectContext& e) {
+  SetVibratoParameters(e.channel, e.cell.parameter);
+  Vibrato(e.channel);
+}
+
+void TonePortamentoVolumeSlideRow(EffectContext& e) {
+  Remember(e.channel.vol_slide_memory, e.cell.parameter);
+  StartTonePortamento(e.channel);
+}
+
+void VibratoVolumeSlideRow(EffectContext& e) {
+  Remember(e.channel.vol_slide_memory, e.cell.parameter);
+  Vibrato(e.channel);
+}
+
+void TremoloRow(EffectContext& e) {
+  if (HighNibble(e.cell.parameter) != 0) e.channel.tremolo_speed = HighNibble(e.cell.parameter);
+  if (LowNibble(e.cell.parameter) != 0) e.channel.tremolo_depth = LowNibble(e.cell.parameter);
+}
+
+void SetPanningRow(EffectContext& e) {
+  e.channel.panning = e.cell.parameter;
+  e.channel.update_flags |= kUpdatePanning;
+}
+
+void SampleOffsetRow(EffectContext& e) {
+  MusicChannel& channel = e.channel;
+  if (e.cell.parameter != 0) channel.offset_memory = e.cell.parameter;
+  const uint32_t offset = uint32_t(channel.offset_memory) * 256;
+  if (offset >= LoopEnd(e.sample)) {
+    ClearFlags(channel, kUpdateStartNote);
+    channel.update_flags |= kUpdateRewind;
+  } else if (channel.voice != nullptr) {
+    channel.voice->start_offset = offset;
+  }
+}
+
+void VolumeSlideRow(EffectContext& e) { Remember(e.channel.vol_slide_memory, e.cell.parameter); }
+void PositionJumpRow(EffectContext& e) { PositionJump(e.song, e.cell.parameter); }
+
+// No upper limit: C50 gives 80, which the voice update turns into a louder voice.
+void SetVolumeRow(EffectContext& e) {
+  e.channel.volume = e.cell.parameter;
+  e.channel.update_flags |= kUpdateVolume;
+}
+
+void PatternBreakRow(EffectContext& e) { PatternBreak(e.song, e.cell.parameter); }
+void ExtendedRow(EffectContext& e);
+void SpeedOrTempoRow(EffectContext& e) { SetSpeedOrTempo(e.song, e.cell.parameter); }
+
+void GlobalVolumeRow(EffectContext& e) {
+  e.song.global_volume = std::min<int32_t>(e.cell.parameter, kTopVolume);
+  e.channel.update_flags |= kUpdateVolume;
+}
+
+void GlobalVolumeSlideRow(EffectContext& e) { Remember(e.song.global_volume_slide, e.cell.parameter); }
+void KeyOffRow(EffectContext& e) { e.channel.key_released = 1; }
+
+void EnvelopePositionRow(EffectContext& e) {
+  if (e.instrument->volume_envelope_flags & kEnvelopeOn) {
+    SetEnvelopePosition(e.channel, *e.instrument, e.cell.parameter);
+  }
+}
+
+void PanningSlideRow(EffectContext& e) {
+  if (e.cell.parameter == 0) return;
+  e.channel.pan_slide_memory = e.cell.parameter;
+  e.channel.update_flags |= kUpdatePanning;
+}
+
+void MultiRetriggerRow(EffectContext& e) {
+  if (e.cell.parameter == 0) return;
+  e.channel.retrig_mode = HighNibble(e.cell.parameter);
+  e.channel.retrig_interval = LowNibble(e.cell.parameter);
+}
+
+void TremorRow(EffectContext& e) {
+  if (e.cell.parameter != 0) {
+    e.channel.tremor_on_ticks = HighNibble(e.cell.parameter) + 1;
+    e.channel.tremor_off_ticks = LowNibble(e.cell.parameter) + 1;
+  }
+  Tremor(e.channel);
+}
+
+void ExtraFinePortamentoRow(EffectContext& e) {
+  const uint8_t value = LowNibble(e.cell.parameter);
+  switch (HighNibble(e.cell.parameter)) {
+    case 1:
+      e.channel.period -= Remember(e.channel.xfine_porta_up_memory, value);
+      break;
+    case 2:
+      e.channel.period += Remember(e.channel.xfine_porta_down_memory, value);
+      break;
+    default:
+      break;
+  }
+}
+
+using EffectStep = void (*)(EffectContext&);
+
+// Tick 0 of each command, by command number.
+constexpr EffectStep kRowEffects[] = {
+    Nothing,                       // 0 arpeggio
+    PortamentoUpRow,               // 1
+    PortamentoDownRow,             // 2
+    TonePortamentoRow,             // 3
+    VibratoRow,                    // 4
+    TonePortamentoVolumeSlideRow,  // 5
+    VibratoVolumeSlideRow,         // 6
+    TremoloRow,                    // 7
+    SetPanningRow,                 // 8
+    SampleOffsetRow,               // 9
+    VolumeSlideRow,                // A
+    PositionJumpRow,               // B
+    SetVolumeRow,                  // C
+    PatternBreakRow,               // D
+    ExtendedRow,                   // E
+    SpeedOrTempoRow,               // F
+    GlobalVolumeRow,               // G
+    GlobalVolumeSlideRow,          // H
+    Nothing,                       // I
+    Nothing,                       // J
+    KeyOffRow,                     // K
+    EnvelopePositionRow,           // L
+    Nothing,                       // M
+    Nothing,                       // N
+    Nothing,                       // O
+    PanningSlideRow,               // P
+    Nothing,                       // Q
+    MultiRetriggerRow,             // R
+    Nothing,                       // S
+    TremorRow,                     // T
+    Nothing,                       // U
+    Nothing,                       // V
+    Nothing,                       // W
+    ExtraFinePortamentoRow,        // X
+    Nothing,                       // Y
+    Nothing,                       // Z
+};
+
+// --- E sub-commands on tick 0 ---------------------------------------------------
+
+void FinePortamentoUpRow(EffectContext& e) {
+  e.channel.period -= 4 * Remember(e.channel.fine_porta_up_memory, LowNibble(e.cell.parameter));
+}
+
+void FinePortamentoDownRow(EffectContext& e) {
+  e.channel.period += 4 * Remember(e.channel.fine_porta_down_memory, LowNibble(e.cell.parameter));
+}
+
+void VibratoWaveformRow(EffectContext& e) {
+  e.channel.wave_control = uint8_t((e.channel.wave_control & 0xF0) | LowNibble(e.cell.parameter));
+}
+
+// The finetune lives in the shared sample, so it holds for later notes on every
+// channel. The shared empty sample must stay all zero.
+void SetFinetuneRow(EffectContext& e) {
+  if (&e.sample == &EmptySample) return;
+  e.sample.finetune = int8_t(LowNibble(e.cell.parameter));
+}
+
+void PatternLoopRow(EffectContext& e) { PatternLoop(e.song, e.channel, LowNibble(e.cell.parameter)); }
+
+void TremoloWaveformRow(EffectContext& e) {
+  e.channel.wave_control = uint8_t((e.channel.wave_control & 0x0F) | (LowNibble(e.cell.parameter) << 4));
+}
+
+void CoarsePanningRow(EffectContext& e) {
+  e.channel.panning = LowNibble(e.cell.parameter) * 16;
+  e.channel.update_flags |= kUpdatePanning;
+}
+
+void FineVolumeUpRow(EffectContext& e) {
+  SlideVolume(e.channel, Remember(e.channel.fine_vol_slide_memory, LowNibble(e.cell.parameter)));
+}
+
+void FineVolumeDownRow(EffectContext& e) {
+  SlideVolume(e.channel, -Remember(e.channel.fine_vol_slide_memory, LowNibble(e.cell.parameter)));
+}
+
+// Puts back what the row's cell changed and holds the note until its tick.
+void NoteDelayRow(EffectContext& e) {
+  e.channel.volume = e.channel.row_start_volume;
+  e.channel.period = e.channel.row_start_period;
+  e.channel.panning = e.channel.row_start_panning;
+  ClearFlags(e.channel, kUpdateFrequency | kUpdateVolume | kUpdatePanning | kUpdateStartNote);
+}
+
+void PatternDelayRow(EffectContext& e) { PatternDelay(e.song, LowNibble(e.cell.parameter)); }
+
+// Tick 0 of each E sub-command, by sub-command number.
+constexpr EffectStep kExtendedRowEffects[16] = {
+    Nothing,                // E0
+    FinePortamentoUpRow,    // E1
+    FinePortamentoDownRow,  // E2
+    Nothing,                // E3
+    VibratoWaveformRow,     // E4
+    SetFinetuneRow,         // E5
+    PatternLoopRow,         // E6
+    TremoloWaveformRow,     // E7
+    CoarsePanningRow,       // E8
+    Nothing,                // E9 retrigger: later ticks only
+    FineVolumeUpRow,        // EA
+    FineVolumeDownRow,      // EB
+    Nothing,                // EC note cut: later ticks only
+    NoteDelayRow,           // ED
+    PatternDelayRow,        // EE
+    Nothing,                // EF
+};
+
+void ExtendedRow(EffectContext& e) { kExtendedRowEffects[HighNibble(e.cell.parameter)](e); }
+
+// --- Later ticks ----------------------------------------------------------------
+
+void ArpeggioTick(EffectContext& e) {
+  if (e.cell.parameter == 0) return;
+  MusicChannel& channel = e.channel;
+  const int32_t phase = e.song.tick % 3;
+  const int32_t semitones = phase == 0 ? 0 : phase == 1 ? HighNibble(e.cell.parameter) : LowNibble(e.cell.parameter);
+  if (LinearPeriods(e.song)) {
+    channel.period_offset = 64 * semitones;
+  } else {
+    const int32_t finetune = e.sample.finetune;
+    channel.period_offset = AmigaPeriod(channel.real_note + semitones, finetune) -
+                            AmigaPeriod(channel.real_note, finetune);
+  }
+  channel.update_flags |= kUpdateFrequency;
+}
+
+void PortamentoUpTick(EffectContext& e) {
+  MusicChannel& channel = e.channel;
+  channel.period = std::max(channel.period - 4 * channel.porta_up_memory, kLowestPortamentoPeriod);
+  channel.period_offset = 0;
+  channel.update_flags |= kUpdateFrequency;
+}
+
+void PortamentoDownTick(EffectContext& e) {
+  e.channel.period += 4 * e.channel.porta_down_memory;
+  e.channel.period_offset = 0;
+  e.channel.update_flags |= kUpdateFrequency;
+}
+
+void TonePortamentoTick(EffectContext& e) {
+  e.channel.period_offset = 0;
+  TonePortamento(e.channel);
+}
+
+void VibratoTick(EffectContext& e) {
+  Vibrato(e.channel);
+  AdvanceVibrato(e.channel);
+}
+
+void TonePortamentoVolumeSlideTick(EffectContext& e) {
+  TonePortamentoTick(e);
+  VolumeSlideFromMemory(e.channel);
+}
+
+void VibratoVolumeSlideTick(EffectContext& e) {
+  VibratoTick(e);
+  VolumeSlideFromMemory(e.channel);
+}
+
+void TremoloTick(EffectContext& e) { Tremolo(e.channel); }
+void VolumeSlideTick(EffectContext& e) { VolumeSlideFromMemory(e.channel); }
+void ExtendedTick(EffectContext& e);
+
+// Changes the song's global volume only; each channel hears it at its next volume update.
+void GlobalVolumeSlideTick(EffectContext& e) {
+  const uint8_t up = HighNibble(e.song.global_volume_slide);
+  const uint8_t down = LowNibble(e.song.global_volume_slide);
+  if (up != 0) {
+    e.song.global_volume = std::min(e.song.global_volume + up, kTopVolume);
+  } else if (down != 0) {
+    e.song.global_volume = std::max(e.song.global_volume - down, 0);
+  }
+}
+
+void PanningSlideTick(EffectContext& e) {
+  MusicChannel& channel = e.channel;
+  const uint8_t right = HighNibble(channel.pan_slide_memory);
+  const uint8_t left = LowNibble(channel.pan_slide_memory);
+  if (right != 0) {
+    channel.panning = std::min(channel.panning + right, kTopPanning);
+  } else if (left != 0) {
+    channel.panning = std::max(channel.panning - left, 0);
+  }
+  channel.update_flags |= kUpdatePanning;
+}
+
+void MultiRetriggerTick(EffectContext& e) {
+  MusicChannel& channel = e.channel;
+  if (channel.retrig_interval == 0 || e.song.tick % channel.retrig_interval != 0) return;
+  if (channel.retrig_mode != 0) {
+    channel.volume = std::clamp(RetriggerVolume(channel.retrig_mode, channel.volume), 0, kTopVolume);
+    channel.update_flags |= kUpdateVolume;
+  }
+  channel.update_flags |= kUpdateStartNote;
+}
+
+void TremorTick(EffectContext& e) { Tremor(e.channel); }
+
+// Later ticks of each command, by command number.
+constexpr EffectStep kTickEffects[] = {
+    ArpeggioTick,                   // 0
+    PortamentoUpTick,               // 1
+    PortamentoDownTick,             // 2
+    TonePortamentoTick,             // 3
+    VibratoTick,                    // 4
+    TonePortamentoVolumeSlideTick,  // 5
+    VibratoVolumeSlideTick,         // 6
+    TremoloTick,                    // 7
+    Nothing,                        // 8 set panning
+    Nothing,                        // 9 sample offset
+    VolumeSlideTick,                // A
+    Nothing,                        // B position jump
+    Nothing,                        // C set volume
+    Nothing,                        // D pattern break
+    ExtendedTick,                   // E
+    Nothing,                        // F speed or tempo
+    Nothing,                        // G global volume
+    GlobalVolumeSlideTick,          // H
+    Nothing,                        // I
+    Nothing,                        // J
+    Nothing,                        // K key-off
+    Nothing,                        // L envelope position
+    Nothing,                        // M
+    Nothing,                        // N
+    Nothing,                        // O
+    PanningSlideTick,               // P
+    Nothing,                        // Q
+    MultiRetriggerTick,             // R
+    Nothing,                        // S
+    TremorTick,                     // T
+    Nothing,                        // U
+    Nothing,                        // V
+    Nothing,                        // W
+    Nothing,                        // X extra fine portamento
+    Nothing,                        // Y
+    Nothing,                        // Z
+};
+
+static_assert(std::size(kRowEffects) == std::size(kTickEffects));
+
+// --- E sub-commands on later ticks ------------------------------------------------
+
+void RetriggerTick(EffectContext& e) {
+  const uint8_t interval = LowNibble(e.cell.parameter);
+  if (interval == 0 || e.song.tick % interval != 0) return;
+  e.channel.update_flags |= kUpdateStartNote | kUpdateFrequency | kUpdateVolume;
+}
+
+void NoteCutTick(EffectContext& e) {
+  if (e.song.tick != LowNibble(e.cell.parameter)) return;
+  e.channel.volume = 0;
+  e.channel.update_flags |= kUpdateVolume;
+}
+
+void NoteDelayTick(EffectContext& e) {
+  MusicChannel& channel = e.channel;
+  if (e.song.tick != LowNibble(e.cell.parameter)) {
+    ClearFlags(channel, kUpdateFrequency | kUpdateVolume | kUpdatePanning | kUpdateStartNote);
+    return;
+  }
+  StartInstrument(channel, e.sample);
+  channel.period = channel.note_period;
+  channel.update_flags |= kUpdateFrequency;
+  if (e.cell.volume != 0) VolumeColumnRow(channel, e.cell.volume);
+  channel.update_flags |= kUpdateStartNote;
+}
+
+// Later ticks of each E sub-command, by sub-command number.
+constexpr EffectStep kExtendedTickEffects[16] = {
+    Nothing,        // E0
+    Nothing,        // E1 fine portamento up
+    Nothing,        // E2 fine portamento down
+    Nothing,        // E3
+    Nothing,        // E4 vibrato waveform
+    Nothing,        // E5 finetune
+    Nothing,        // E6 pattern loop
+    Nothing,        // E7 tremolo waveform
+    Nothing,        // E8 coarse panning
+    RetriggerTick,  // E9
+    Nothing,        // EA fine volume up
+    Nothing,        // EB fine volume down
+    NoteCutTick,    // EC
+    NoteDelayTick,  // ED
+    Nothing,        // EE pattern delay
+    Nothing,        // EF
+};
+
+void ExtendedTick(EffectContext& e) { kExtendedTickEffects[HighNibble(e.cell.parameter)](e); }
+
+}  // namespace
+
+void EffectRow(Song& song, MusicChannel& channel, const NoteCell& cell, const Instrument& instrument,
+               Sample& sample) {
+  if (cell.effect >= std::size(kRowEffects)) return;
+  EffectContext context{song, channel, cell, &instrument, sample};
+  kRowEffects[cell.effect](context);
+}
+
+void EffectTick(Song& song, MusicChannel& channel, const NoteCell& cell, Sample& sample) {
+  if (cell.effect >= std::size(kTickEffects)) return;
+  EffectContext context{song, channel, cell, nullptr, sample};
+  kTickEffects[cell.effect](context);
+}
+
+void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
+  const uint8_t y = LowNibble(volume_byte);
+  if (volume_byte >= 0x10 && volume_byte <= 0x50) {
+    channel.volume = volume_byte - 0x10;
+    channel.update_flags |= kUpdateVolume;
+    return;
+  }
+  switch (HighNibble(volume_byte)) {
+    case 0x6:  // slide down
+    case 0x8:  // fine slide down
+      SlideVolume(channel, -y);
+      break;
+    case 0x7:  // slide up
+    case 0x9:  // fine slide up
+      SlideVolume(channel, y);
+      break;
+    case 0xA:
+      channel.vibrato_speed = y;
+      break;
+    case 0xB:
+      channel.vibrato_depth = y;
+      break;
+    case 0xC:
+      channel.panning = y * 16;
+      channel.update_flags |= kUpdatePanning;
+      break;
+    case 0xD:  // panning slides are not limited here; the voice update limits what it sends
+      channel.panning -= y;
+      channel.update_flags |= kUpdatePanning;
+      break;
+    case 0xE:
+      channel.panning += y;
+      channel.update_flags |= kUpdatePanning;
+      break;
+    case 0xF:
+      if (y != 0) channel.porta_speed = uint8_t(y * 16);
+      channel.porta_target = channel.note_period;
+      ClearFlags(channel, kUpdateStartNote);
+      break;
+    default:
+      break;
+  }
+}
+
+void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte) {
+  const uint8_t y = LowNibble(volume_byte);
+  switch (HighNibble(volume_byte)) {
+    case 0x6:
+      SlideVolume(channel, -y);
+      break;
+    case 0x7:
+      SlideVolume(channel, y);
+      break;
+    case 0xB:
+      channel.vibrato_depth = y;
+      Vibrato(channel);
+      AdvanceVibrato(channel);
+      break;
+    case 0xD:
+      channel.panning -= y;
+      channel.update_flags |= kUpdatePanning;
+      break;
+    case 0xE:
+      channel.panning += y;
+      channel.update_flags |= kUpdatePanning;
+      break;
+    case 0xF:
+      TonePortamento(channel);
+      break;
+    default:
+      break;
+  }
+}
+
+void TonePortamento(MusicChannel& channel) {
+  const int32_t speed = 4 * channel.porta_speed;
+  if (channel.period < channel.porta_target) {
+    channel.period = std::min(channel.period + speed, channel.porta_target);
+  } else if (channel.period > channel.porta_target) {
+    channel.period = std::max(channel.period - speed, channel.porta_target);
+  }
+  channel.update_flags |= kUpdateFrequency;
+}
+
+int32_t WaveValue(int32_t shape, int32_t phase) {
+  switch (shape) {
+    case 0: {
+      constexpr double kHalfStep = 0.049087375;  // a phase of 32 is half a turn
+      return int32_t(std::fabs(std::sin(2.0 * phase * kHalfStep) * 256.0));
+    }
+    case 1:
+      return phase >= 0 ? (phase * 8) & 255 : 255 - ((phase * 8) & 255);
+    default:
+      return 255;
+  }
+}
+
+void Vibrato(MusicChannel& channel) {
+  const int32_t waveform = channel.wave_control & 3;
+  const int32_t shape = waveform >= 2 ? 2 : waveform;
+  const int32_t phase = channel.vibrato_pos;
+  const int32_t depth = ((WaveValue(shape, phase) * channel.vibrato_depth) >> 5) & ~3;
+  channel.period_offset = phase >= 0 ? -depth : depth;
+  channel.update_flags |= kUpdateFrequency;
+}
+
+void AdvanceVibrato(MusicChannel& channel) {
+  int32_t phase = channel.vibrato_pos + channel.vibrato_speed;
+  if (phase > 31) phase -= 64;
+  channel.vibrato_pos = int8_t(phase);
+}
+
+void Tremolo(MusicChannel& channel) {
+  const int32_t waveform = (channel.wave_control >> 4) & 3;
+  const int32_t shape = waveform == 3 ? 0 : waveform;
+  const int32_t phase = channel.tremolo_pos;
+  const int32_t depth = (WaveValue(shape, phase) * channel.tremolo_depth) >> 6;
+  if (phase >= 0) {
+    channel.volume_offset = channel.volume + depth > kTopVolume ? kTopVolume - channel.volume : depth;
+  } else {
+    channel.volume_offset = channel.volume - depth < 0 ? -channel.volume : -depth;
+  }
+  int32_t next = phase + channel.tremolo_speed;
+  if (next > 31) next -= 64;
+  channel.tremolo_pos = int8_t(next);
+  channel.update_flags |= kUpdateVolume;
+}
+
+void Tremor(MusicChannel& channel) {
+  if (channel.tremor_counter >= channel.tremor_on_ticks) channel.volume_offset = -channel.volume;
+  channel.tremor_counter += 1;
+  if (channel.tremor_counter >= channel.tremor_on_ticks + channel.tremor_off_ticks) channel.tremor_counter = 0;
+  channel.update_flags |= kUpdateVolume;
+}
+
+int32_t RetriggerVolume(uint8_t mode, int32_t volume) {
+  switch (mode) {
+    case 1: return volume - 1;
+    case 2: return volume - 2;
+    case 3: return volume - 4;
+    case 4: return volume - 8;
+    case 5: return volume - 16;
+    case 6: return 2 * volume / 3;
+    case 7: return volume >> 1;
+    case 9: return volume + 1;
+    case 10: return volume + 2;
+    case 11: return volume + 4;
+    case 12: return volume + 8;
+    case 13: return volume + 16;
+    case 14: return 3 * volume / 2;
+    case 15: return 2 * volume;
+    default: return volume;  // 0 and 8 keep it
+  }
+}

@@ -1,0 +1,267 @@
+// The row and tick machine over the channel table, with the commands that move
+// the song position.
+#include "player/sequencer.h"
+
+#include <algorithm>
+
+#include "player/channel_effects.h"
+#include "player/envelopes.h"
+#include "player/mixer.h"
+#include "player/player_state.h"
+#include "player/voice_update.h"
+
+namespace {
+
+constexpr uint8_t kNoNote = 0;
+constexpr uint8_t kKeyOffNote = 255;
+constexpr int32_t kHighestBreakRow = 63;
+constexpr int32_t kMissingPatternRows = 64;  // as the loader makes a pattern the file lacks
+constexpr uint8_t kSpeedLimit = 32;          // Fxx below this sets the speed, from it the BPM
+const NoteCell kEmptyCell{};
+
+// Only 1..96 are notes; a stray 98..254 in a cell plays as no note.
+bool IsNote(uint8_t cell_note) { return cell_note >= 1 && cell_note <= kNoteCount; }
+
+bool IsPortamentoNote(const NoteCell& cell) {
+  return cell.effect == kTonePortamento || cell.effect == kTonePortamentoVolumeSlide;
+}
+
+int32_t ChannelsPlayed(const Song& song) { return std::clamp<int32_t>(song.channel_count, 0, kMaxChannels); }
+
+int32_t RowCount(const Song& song) {
+  const Pattern* pattern = CurrentPattern(song);
+  return pattern != nullptr ? pattern->row_count : kMissingPatternRows;
+}
+
+// The current row's cells, or null when the row lies outside its pattern.
+const NoteCell* RowCells(const Song& song) {
+  const Pattern* pattern = CurrentPattern(song);
+  if (pattern == nullptr || pattern->cells == nullptr) return nullptr;
+  if (song.row < 0 || song.row >= pattern->row_count) return nullptr;
+  return pattern->cells + song.row * song.channel_count;
+}
+
+const NoteCell& ChannelCell(const NoteCell* row, int32_t channel) {
+  return row != nullptr ? row[channel] : kEmptyCell;
+}
+
+int32_t NotePeriod(const Song& song, uint8_t real_note, int8_t finetune) {
+  return (song.flags & 1) ? LinearPeriod(real_note, finetune) : AmigaPeriod(real_note, finetune);
+}
+
+void StepInstrumentEnvelopes(MusicChannel& channel, const Instrument& instrument) {
+  if ((instrument.volume_envelope_flags & kEnvelopeOn) && !channel.vol_env_done) {
+    StepEnvelope(channel, VolumeEnvelope(instrument), VolumeCursor(channel), kUpdateVolume);
+  }
+  if ((instrument.panning_envelope_flags & kEnvelopeOn) && !channel.pan_env_done) {
+    StepEnvelope(channel, PanningEnvelope(instrument), PanningCursor(channel), kUpdatePanning);
+  }
+}
+
+void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) {
+  const bool portamento_note = IsPortamentoNote(cell);
+  const bool has_note = IsNote(cell.note);
+  if (cell.instrument != 0 && !portamento_note) channel.instrument = cell.instrument - 1;
+  if (has_note && !portamento_note) channel.note = cell.note - 1;
+  const ChannelSample found = FindChannelSample(song, channel);
+
+  channel.row_start_volume = channel.volume;
+  channel.row_start_period = channel.period;
+  channel.row_start_panning = channel.panning;
+  // A tremolo's last offset stays in the volume once the tremolo stops.
+  if (channel.last_effect == kTremolo && cell.effect != kTremolo) channel.volume += channel.volume_offset;
+  channel.last_effect = cell.effect;
+  channel.volume_offset = 0;
+  channel.update_flags = 0;
+
+  if (has_note) {
+    channel.real_note = uint8_t(cell.note - 1 + found.sample->relative_note);
+    channel.note_period = NotePeriod(song, channel.real_note, found.sample->finetune);
+    if (!portamento_note) channel.period = channel.note_period;
+    channel.update_flags = kUpdateStartNote;
+  }
+  channel.period_offset = 0;
+  channel.update_flags |= kUpdateFrequency | kUpdateVolume;
+  if (cell.instrument != 0) StartInstrument(channel, *found.sample);
+  if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
+  if (cell.note == kKeyOffNote || cell.effect == kKeyOff) channel.key_released = 1;
+
+  const Instrument& instrument = *found.instrument;
+  StepInstrumentEnvelopes(channel, instrument);
+  // Key-off silences an instrument without a volume envelope at once.
+  if (!(instrument.volume_envelope_flags & kEnvelopeOn) && channel.key_released) channel.vol_env_out = 0;
+  StepFadeout(channel, instrument);
+  EffectRow(song, channel, cell, instrument, *found.sample);
+  AutoVibrato(channel, instrument);
+  UpdateVoice(channel, *found.sample, song);
+}
+
+void ProcessChannelTick(Song& song, MusicChannel& channel, const NoteCell& cell) {
+  const ChannelSample found = FindChannelSample(song, channel);
+  channel.volume_offset = 0;
+  channel.period_offset = 0;
+  channel.update_flags = 0;
+  StepInstrumentEnvelopes(channel, *found.instrument);
+  StepFadeout(channel, *found.instrument);
+  VolumeColumnTick(channel, cell.volume);
+  EffectTick(song, channel, cell, *found.sample);
+  AutoVibrato(channel, *found.instrument);
+  UpdateVoice(channel, *found.sample, song);
+}
+
+// Takes the position the previous row chose. A row outside its pattern (a break
+// or loop into a shorter pattern) counts as the pattern's end.
+void EnterRow(Song& song) {
+  if (song.next_order_position >= 0) song.order_position = song.next_order_position;
+  if (song.next_row >= 0) song.row = song.next_row;
+  if (song.row >= RowCount(song)) {
+    song.order_position = FollowingOrderPosition(song, song.order_position);
+    song.row = 0;
+  }
+}
+
+void ChooseNextRow(Song& song) {
+  if (song.next_row != -1) return;
+  song.next_row = song.row + 1;
+  if (song.next_row >= RowCount(song)) {
+    song.next_order_position = FollowingOrderPosition(song, song.order_position);
+    song.next_row = 0;
+  }
+}
+
+}  // namespace
+
+const Pattern* CurrentPattern(const Song& song) {
+  if (song.order_position < 0 || song.order_position >= kOrderTableSize) return nullptr;
+  const int32_t number = song.order_table[song.order_position];
+  if (number >= song.pattern_count || song.patterns == nullptr) return nullptr;
+  return &song.patterns[number];
+}
+
+// A restart position outside the song would name an order entry that was never
+// checked, so such a song starts over from position 0.
+int32_t FollowingOrderPosition(const Song& song, int32_t position) {
+  const int32_t next = position + 1;
+  if (next < song.song_length) return next;
+  if (song.restart_position >= 0 && song.restart_position < song.song_length) return song.restart_position;
+  return 0;
+}
+
+ChannelSample FindChannelSample(const Song& song, const MusicChannel& channel) {
+  if (channel.instrument >= song.instrument_count || song.instruments == nullptr) {
+    return {&EmptyInstrument, &EmptySample};
+  }
+  const Instrument& instrument = song.instruments[channel.instrument];
+  const uint8_t slot = channel.note < kNoteCount ? instrument.note_sample_map[channel.note] : kInstrumentSamples;
+  if (slot >= kInstrumentSamples || instrument.samples[slot] == nullptr) return {&instrument, &EmptySample};
+  return {&instrument, instrument.samples[slot]};
+}
+
+void StartInstrument(MusicChannel& channel, const Sample& sample) {
+  channel.volume = sample.volume;
+  channel.panning = sample.panning;
+  channel.vol_env_out = 64;
+  channel.vol_env_point = 0;
+  channel.vol_env_tick = 0;
+  channel.vol_env_step = 0;
+  channel.pan_env_out = 32;
+  channel.pan_env_point = 0;
+  channel.pan_env_tick = 0;
+  channel.pan_env_step = 0;
+  channel.key_released = 0;
+  channel.fadeout_volume = 65536;
+  channel.vol_env_done = 0;
+  channel.pan_env_done = 0;
+  channel.auto_vibrato_sweep = 0;
+  channel.auto_vibrato_pos = 0;
+  // Bit 2 of a waveform nibble keeps the phase running across notes.
+  if ((channel.wave_control & 0x0F) < 4) channel.vibrato_pos = 0;
+  if ((channel.wave_control >> 4) < 4) channel.tremolo_pos = 0;
+  channel.update_flags |= kUpdateVolume | kUpdatePanning;
+  channel.tremor_counter = 0;
+}
+
+void ResetPlayback(Song& song, PlayerState& player) {
+  for (int32_t i = 0; i < kVoiceCount; ++i) {
+    player.voices[i] = MixerVoice{};
+    player.voices[i].index = i;
+    player.voices[i].step = 1;
+  }
+  song.global_volume = song.initial_global_volume;
+  song.next_row = -1;
+  song.next_order_position = -1;
+  song.speed = song.default_speed;
+  song.row = 0;
+  song.order_position = 0;
+  song.tick_frames_left = 0;
+  song.tick = 0;
+  song.pattern_delay_ticks = 0;
+  SetBpm(song, song.default_bpm);
+  for (int32_t i = 0; i < ChannelsPlayed(song); ++i) {
+    player.channels[i] = MusicChannel{};
+    player.channels[i].voice = &player.voices[i];
+  }
+}
+
+void ProcessRow(Song& song, MusicChannel* channels) {
+  song.next_row = -1;
+  song.next_order_position = -1;
+  const NoteCell* row = RowCells(song);
+  for (int32_t i = 0; i < ChannelsPlayed(song); ++i) ProcessChannelRow(song, channels[i], ChannelCell(row, i));
+}
+
+void ProcessTick(Song& song, MusicChannel* channels) {
+  const NoteCell* row = RowCells(song);
+  for (int32_t i = 0; i < ChannelsPlayed(song); ++i) ProcessChannelTick(song, channels[i], ChannelCell(row, i));
+}
+
+void SequencerTick(Song& song, MusicChannel* channels) {
+  if (song.tick == 0) {
+    EnterRow(song);
+    ProcessRow(song, channels);
+    ChooseNextRow(song);
+  } else {
+    ProcessTick(song, channels);
+  }
+  song.tick += 1;
+  if (song.tick >= song.speed + song.pattern_delay_ticks) {
+    song.pattern_delay_ticks = 0;
+    song.tick = 0;
+  }
+}
+
+void SequencerTick(Song& song) { SequencerTick(song, playerState.channels); }
+
+void PositionJump(Song& song, uint8_t position) {
+  song.next_row = 0;
+  song.next_order_position = position < song.song_length ? position : 0;
+}
+
+// With no jump earlier on this row the break goes to the next position. A
+// lower channel's jump or break has already chosen the position, and a second
+// break would choose the same one, so an existing choice is kept.
+void PatternBreak(Song& song, uint8_t parameter) {
+  const int32_t row = (parameter >> 4) * 10 + (parameter & 0x0F);
+  song.next_row = row > kHighestBreakRow ? 0 : row;
+  if (song.next_order_position < 0) song.next_order_position = song.order_position + 1;
+  if (song.next_order_position >= song.song_length) song.next_order_position = 0;
+}
+
+void PatternLoop(Song& song, MusicChannel& channel, uint8_t count) {
+  if (count == 0) {
+    channel.loop_start_row = song.row;
+    return;
+  }
+  channel.loop_count = channel.loop_count == 0 ? count : channel.loop_count - 1;
+  if (channel.loop_count != 0) song.next_row = channel.loop_start_row;
+}
+
+void PatternDelay(Song& song, uint8_t rows) { song.pattern_delay_ticks = rows * song.speed; }
+
+void SetSpeedOrTempo(Song& song, uint8_t parameter) {
+  if (parameter < kSpeedLimit) {
+    song.speed = parameter;
+  } else {
+    SetBpm(song, parameter);
+  }
+}
