@@ -5,21 +5,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 
+build_dir="${QRB_BUILD_DIR:-build}"
+asan_dir="${QRB_ASAN_BUILD_DIR:-build-asan}"
+
 qrb_install_missing_packages
 
-echo "== Configuring build/ (Release, warnings are errors)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRB_WERROR=ON
-echo "== Building everything in build/"
-cmake --build build -j2
-echo "== Running the tests of build/"
-(cd build && ctest --output-on-failure -j2)
+echo "== Configuring $build_dir (Release, warnings are errors)"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRB_WERROR=ON
+echo "== Building everything in $build_dir"
+cmake --build "$build_dir" -j2
+echo "== Running the tests of $build_dir"
+(cd "$build_dir" && ctest --output-on-failure -j2)
 
-echo "== Configuring build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQRB_WERROR=ON -DQRB_SANITIZE=ON -DQRB_BENCH=OFF
-echo "== Building player_tests in build-asan/"
-cmake --build build-asan --target player_tests -j2
+echo "== Configuring $asan_dir (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQRB_WERROR=ON -DQRB_SANITIZE=ON -DQRB_BENCH=OFF
+echo "== Building player_tests in $asan_dir"
+cmake --build "$asan_dir" --target player_tests -j2
 echo "== Running the player tests under the sanitizers"
-(cd build-asan && ctest --output-on-failure -j2 -L '^player$')
+(cd "$asan_dir" && ctest --output-on-failure -j2 -L '^player$')
 
 if [ -f scripts/fuzz.sh ]; then
   echo "== Fuzzing the module loader (scripts/fuzz.sh)"
