@@ -1,6 +1,8 @@
 // The NFO viewer: reading the file as text mode does, scrolling by key and by frame.
 #include "text/nfo_viewer.h"
 
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -126,6 +128,108 @@ TEST_F(NfoFile, ReadingStopsAfterTheByteBudget) {
   NfoViewer viewer;
   ASSERT_TRUE(LoadNfoLines(viewer, Write(bytes).c_str()));
   EXPECT_EQ(viewer.nfoLines.size(), kNfoMaxBytesRead / kLineBytes + 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct ScrollCase {
+  const char* name;
+  float scroll;
+  int height;
+  float delta;
+  float after;
+  int indicator;
+};
+
+class NfoScroll : public ::testing::TestWithParam<ScrollCase> {};
+
+// Up and Down move the text by 100, clamp at 0, and carry the overshoot past H + 1024 over.
+TEST_P(NfoScroll, MovesClampsOrStartsAgainFromBelow) {
+  NfoViewer viewer;
+  viewer.nfoScroll = GetParam().scroll;
+  viewer.nfoTextHeight = GetParam().height;
+  ScrollNfo(viewer, GetParam().delta);
+  EXPECT_FLOAT_EQ(viewer.nfoScroll, GetParam().after);
+  EXPECT_EQ(viewer.indicatorDir, GetParam().indicator);
+  EXPECT_EQ(viewer.indicatorFrames, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NfoScroll,
+    ::testing::Values(
+        ScrollCase{.name = "up_below_100_clamps", .scroll = 50, .height = 500, .delta = -100, .after = 0, .indicator = 1},
+        ScrollCase{.name = "up", .scroll = 250, .height = 500, .delta = -100, .after = 150, .indicator = 1},
+        ScrollCase{.name = "down", .scroll = 250, .height = 500, .delta = 100, .after = 350, .indicator = 0},
+        ScrollCase{.name = "down_overshoot", .scroll = 1480, .height = 500, .delta = 100, .after = 56, .indicator = 0},
+        ScrollCase{.name = "down_to_the_limit", .scroll = 1424, .height = 500, .delta = 100, .after = 1524,
+                   .indicator = 0},
+        ScrollCase{.name = "empty_file_block", .scroll = 1000, .height = 2, .delta = 100, .after = 74, .indicator = 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BlockCase {
+  const char* name;
+  std::vector<std::string> lines;
+  int maxSide;
+  int width;
+  int height;
+};
+
+class NfoBlock : public ::testing::TestWithParam<BlockCase> {};
+
+// The block is the widest line and the sum of the line heights, each plus 2, cut to the limit.
+TEST_P(NfoBlock, SizeFollowsTheLines) {
+  NfoViewer viewer;
+  ASSERT_TRUE(CreateNfoFont(viewer));
+  viewer.nfoLines = GetParam().lines;
+  int width = 0, height = 0;
+  const std::vector<uint32_t> texels = DrawNfoBlock(viewer, GetParam().maxSide, width, height);
+  EXPECT_EQ(width, GetParam().width);
+  EXPECT_EQ(height, GetParam().height);
+  EXPECT_EQ(texels.size(), static_cast<size_t>(width) * height);
+  DeleteTextFont(viewer.nfoFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NfoBlock,
+    ::testing::Values(
+        BlockCase{.name = "empty_file", .lines = {}, .maxSide = 16384, .width = 2, .height = 2},
+        BlockCase{.name = "widest_line_alone", .lines = {"ab", "abcd", ""}, .maxSide = 16384, .width = 50, .height = 38},
+        BlockCase{.name = "eighty_columns", .lines = {std::string(80, '-')}, .maxSide = 16384, .width = 962,
+                  .height = 14},
+        BlockCase{.name = "cut_to_the_limit", .lines = std::vector<std::string>(100, std::string(100, 'x')),
+                  .maxSide = 256, .width = 256, .height = 256}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// White where a glyph touched, transparent elsewhere; the first line at the top rows of the
+// texture (its row 0 is the block's bottom row).
+TEST(NfoBlockPixels, FirstLineLiesAtTheTopInWhite) {
+  NfoViewer viewer;
+  ASSERT_TRUE(CreateNfoFont(viewer));
+  viewer.nfoLines = {"\xDB", ""};
+  int width = 0, height = 0;
+  const std::vector<uint32_t> texels = DrawNfoBlock(viewer, 16384, width, height);
+  ASSERT_EQ(width, 14);
+  ASSERT_EQ(height, 26);
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < width; ++x) {
+      const bool inBlock = row >= height - 12 && x < 12;
+      EXPECT_EQ(texels[static_cast<size_t>(row) * width + x], inBlock ? 0xFFFFFFFFu : 0u) << x << "," << row;
+    }
+  }
+  DeleteTextFont(viewer.nfoFont);
+}
+
+TEST(NfoBlockPixels, WithoutAFontNothingIsRendered) {
+  NfoViewer viewer;
+  viewer.nfoLines = {"text"};
+  viewer.nfoTexture = 7;
+  viewer.nfoTextHeight = 40;
+  int width = -1, height = -1;
+  EXPECT_FALSE(RenderNfoTexture(viewer, width, height));
+  EXPECT_EQ(viewer.nfoTexture, 7u) << "the previous render stays";
+  EXPECT_EQ(viewer.nfoTextHeight, 40);
 }
 
 }  // namespace
