@@ -84,7 +84,8 @@ void ScatterStars(Canvas& canvas, Dice& dice, int count, float lowestRow, Rgba t
   }
 }
 
-// Width of a line of a grid in world units, as one screen pixel sees it.
+// How much of one pixel a grid line covers: lines sit at whole world units,
+// thickness is in world units and pixelSpan is the world distance one pixel spans.
 float GridLine(float coordinate, float pixelSpan, float thickness) {
   float distance = std::fabs(coordinate - std::round(coordinate));
   float half = thickness / 2 + pixelSpan / 2;

@@ -30,9 +30,8 @@ Rgba ScrollerFill(float v) {
   return Mix(stops[i], stops[i + 1], at - i);
 }
 
-// Lights the letters from the top left: brighter where the blurred shape
-// rises toward the light, darker on the far slopes. d is the edge normal
-// taken from the blurred coverage.
+// Lights the letters from the top left: the slope of the blurred shape tells
+// which way an edge faces; edges facing the light brighten, the others darken.
 float BevelLight(const Mask& soft, int x, int y) {
   float dx = CoverOrZero(soft, x + 1, y) - CoverOrZero(soft, x - 1, y);
   float dy = CoverOrZero(soft, x, y + 1) - CoverOrZero(soft, x, y - 1);
