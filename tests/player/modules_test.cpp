@@ -236,7 +236,8 @@ TEST_F(ShowModules, TogetherTheyUseTheWholeEffectSet) {
   const std::map<int, const char*> wanted = {
       {0x1, "portamento up"},  {0x2, "portamento down"}, {0x3, "tone portamento"}, {0x4, "vibrato"},
       {0x7, "tremolo"},        {0x8, "set panning"},     {0x9, "sample offset"},   {0xA, "volume slide"},
-      {0xB, "position jump"},  {0xD, "pattern break"},   {27, "multi retrigger"},  {0xE9, "retrigger"},
+      {0xB, "position jump"},  {0xC, "set volume"},      {0xD, "pattern break"},   {27, "multi retrigger"},
+      {0xE9, "retrigger"},
       {0xEC, "note cut"},      {0xED, "note delay"},
   };
   for (const auto& [effect, name] : wanted) EXPECT_TRUE(used.count(effect)) << name;

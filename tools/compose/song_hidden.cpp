@@ -58,11 +58,13 @@ void WriteGroove(XmModule& m, int pattern, int bar, Groove groove) {
     case Groove::Build:
       WriteDrums(m, {pattern, kChKick, row}, "X...X...X...X...", kKickVoice);
       WriteDrums(m, {pattern, kChHat, row}, "x.x.x.x.x.x.x.x.", kHatVoice);
-      // Snare rolls that speed up bar by bar through multi-retrigger.
-      WriteDrums(m, {pattern, kChSnare, row}, "x.......x.......", kSnareVoice);
-      for (int r = row; r < row + kBar; ++r) {
-        const uint8_t interval = bar == 0 ? 6 : bar == 1 ? 3 : 2;
-        ForceEffect(m, {pattern, kChSnare, r}, kFxRetrigger, static_cast<uint8_t>(bar == 3 ? 0x91 : interval));
+      // Snare rolls that speed up bar by bar: quarters, eighths, then
+      // multi-retrigger twice a row and finally on every tick, growing louder.
+      WriteDrums(m, {pattern, kChSnare, row}, bar == 0 ? "x...x...x...x..." : "x.x.x.x.x.x.x.x.", kSnareVoice);
+      if (bar >= 2) {
+        for (int r = row; r < row + kBar; ++r) {
+          ForceEffect(m, {pattern, kChSnare, r}, kFxRetrigger, bar == 2 ? 0x03 : 0x91);
+        }
       }
       if (bar == 3) {
         // The hats stutter with retriggers in the last bar.
@@ -195,7 +197,7 @@ XmModule ComposeHiddenTheme() {
   ForceEffect(m, {build, kChKick, 0}, kFxSpeed, 6);
   WriteMelody(m, {build, kChFx, 0}, "C3", kRiser, 20);
   for (int r = 0; r < 64; ++r) ForceEffect(m, {build, kChFx, r}, kFxPortaUp, 0x02);
-  // A slide up the volume under the climbing noise.
+  // In the second half of the build the stabs swell with a volume slide instead of stopping short.
   for (int r = 32; r < 63; ++r) ForceEffect(m, {build, kChStab, r}, kFxVolumeSlide, 0x10);
   CellAt(m, build, 63, kChFx).note = kKeyOff;
 

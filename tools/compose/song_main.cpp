@@ -102,7 +102,12 @@ void WriteChordBar(XmModule& m, int pattern, int bar, const Chord& chord, Chords
       XmCell& cell = CellAt(m, pattern, row + beat * 4 + 2, kChChord);
       cell.note = note;
       cell.instrument = chord.minor ? kMinorStab : kMajorStab;
-      cell.volume = SetVolumeByte(beat == 3 ? 22 : 30);
+      if (beat == 3) {
+        cell.volume = SetVolumeByte(22);
+      } else {
+        cell.effect = kFxSetVolume;
+        cell.parameter = 30;
+      }
     }
     SetEffect(m, {pattern, kChChord, row + 14}, kFxExtended, kExNoteCut | 3);
   } else if (style == Chords::Pads) {

@@ -261,7 +261,7 @@ XmInstrument PwmLead() {
     // cycle is an attack copy of the loop's start.
     const int in_loop = i < kCycle ? i : i - kCycle;
     const double sweep = 0.5 - 0.5 * std::cos(2.0 * kPi * in_loop / kLoop);
-    return PulseWave(phase, 0.5 - 0.3 * sweep, 20);
+    return PulseWave(phase, 0.5 - 0.3 * sweep, 14);
   };
   Wave wave = RenderWave(kCycle + kLoop, value);
   FadeIn(wave, kCycle / 2);
