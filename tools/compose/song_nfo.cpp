@@ -1,6 +1,6 @@
 // Resource 137, the NFO viewer's tune: calm pads in D major at 84 BPM, eight
-// channels, Amiga periods. The pad chords are strummed once and then glide from
-// chord to chord, so they never stop, not even across the loop.
+// channels, Amiga periods. The pad chords start once and then glide from chord
+// to chord, so they never stop, not even across the loop.
 #include <array>
 #include <string_view>
 
@@ -51,18 +51,20 @@ struct Section {
   bool tremolo = false;  // a slow tremolo on the top pad voice
 };
 
-// Pads: the first chord of the piece starts the notes, strummed low to high with
-// note delays; every later chord glides into place without restarting them.
-void WritePadChord(XmModule& m, int pattern, int row, const Harmony& h, bool strum) {
+// Pads: the first chord of the piece starts the notes; every later chord glides
+// into place without restarting them.
+void WritePadChord(XmModule& m, int pattern, int row, const Harmony& h, bool start) {
   for (int voice = 0; voice < 3; ++voice) {
     const int channel = kChPadLow + voice;
     XmCell& cell = CellAt(m, pattern, row, channel);
     cell.note = NoteNumber(h.pad[static_cast<size_t>(voice)]);
     cell.volume = SetVolumeByte(kPadVolume);
-    if (strum) {
+    if (start) {
+      // No note delay here: a delayed start shows the envelope at full level for
+      // one tick before it drops to the pad's silent first point.
       cell.instrument = kPad;
-      cell.effect = voice > 0 ? kFxExtended : 0;
-      cell.parameter = voice > 0 ? static_cast<uint8_t>(kExNoteDelay | (voice * 2)) : 0;
+      cell.effect = 0;
+      cell.parameter = 0;
       for (int r = row + 1; r < row + 4; ++r) ForceEffect(m, {pattern, channel, r}, 0, 0);
       // Spread the three voices across the stereo field once they sound.
       ForceEffect(m, {pattern, channel, row + 1}, kFxPanning, static_cast<uint8_t>(88 + voice * 40));
@@ -174,7 +176,7 @@ XmModule ComposeNfoTheme() {
   const Bars lift{{kGmaj7High, kAoverG, kFsm, kBm7High}};
   const Bars turn{{kEm7Open, kA, kA, kA}, 2};
 
-  // Intro: the pads strum in and the bells join in the second half.
+  // Intro: the pads swell in and the bells join in the second half.
   const int intro = AddPattern(m, 64);
   WriteSection(m, intro, {.bars = home, .bells = false, .perc = false});
   WritePadChord(m, intro, 0, kDmaj7, true);
