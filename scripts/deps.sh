@@ -5,7 +5,7 @@
 QRB_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libsdl2-dev libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libosmesa6-dev
-  libfreetype-dev fonts-terminus fonts-terminus-otb zlib1g-dev
+  libfreetype-dev fonts-terminus fonts-terminus-otb fonts-dejavu-core zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils sox
   clang libclang-rt-14-dev valgrind
