@@ -14,7 +14,7 @@ enum Instrument { kPad = 1, kBass, kFlute, kBell, kSoftKick, kShaker };
 enum Channel { kChPadLow, kChPadMid, kChPadHigh, kChBass, kChLead, kChBell, kChPerc, kChEcho };
 
 constexpr int kBar = 16;
-constexpr int kPadVolume = 28;
+constexpr int kPadVolume = 31;
 constexpr uint8_t kPadGlide = 0x03;
 
 // One bar's harmony: the bass root and three pad notes led smoothly from the
@@ -121,7 +121,7 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
     }
   }
   if (!s.melody.empty()) {
-    WriteMelody(m, {pattern, kChLead, 0}, s.melody, kFlute, 36);
+    WriteMelody(m, {pattern, kChLead, 0}, s.melody, kFlute, 42);
     ShapeHeldNotes(m, pattern);
     WriteEcho(m, pattern, kChLead, kChEcho, 6, 12, 176);
   }
