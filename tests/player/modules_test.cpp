@@ -203,6 +203,44 @@ TEST_F(ShowModules, SamplesStartQuietlyEndQuietlyAndLoopWithoutAJump) {
   }
 }
 
+// Between them the modules exercise the instrument features: both loop kinds,
+// volume envelopes that sustain and loop, fade-out, a panning envelope and
+// auto-vibrato.
+TEST_F(ShowModules, TogetherTheyUseTheInstrumentFeatures) {
+  bool forward_loop = false;
+  bool ping_pong_loop = false;
+  bool volume_sustain = false;
+  bool volume_loop = false;
+  bool fadeout = false;
+  bool panning_envelope = false;
+  bool auto_vibrato = false;
+  for (const ModuleCase& module : kModules) {
+    const Song* song = songs_[module.id];
+    ASSERT_NE(song, nullptr);
+    for (int i = 0; i < song->instrument_count; ++i) {
+      const Instrument& instrument = song->instruments[i];
+      if (instrument.volume_envelope_flags & 1) {
+        volume_sustain |= (instrument.volume_envelope_flags & 2) != 0;
+        volume_loop |= (instrument.volume_envelope_flags & 4) != 0;
+      }
+      panning_envelope |= (instrument.panning_envelope_flags & 1) != 0;
+      fadeout |= instrument.fadeout > 0;
+      auto_vibrato |= instrument.vibrato_depth > 0 && instrument.vibrato_rate > 0;
+      for (int s = 0; s < instrument.sample_count; ++s) {
+        forward_loop |= instrument.samples[s]->loop_type == 2;
+        ping_pong_loop |= instrument.samples[s]->loop_type == 4;
+      }
+    }
+  }
+  EXPECT_TRUE(forward_loop);
+  EXPECT_TRUE(ping_pong_loop);
+  EXPECT_TRUE(volume_sustain);
+  EXPECT_TRUE(volume_loop);
+  EXPECT_TRUE(fadeout);
+  EXPECT_TRUE(panning_envelope);
+  EXPECT_TRUE(auto_vibrato);
+}
+
 // Between them the modules exercise the player's effect set, so the show's
 // music is where a broken effect is heard.
 TEST_F(ShowModules, TogetherTheyUseTheWholeEffectSet) {

@@ -183,7 +183,9 @@ void TuneInstruments(XmModule& m) {
   for (int pad : {kMajorPad, kMinorPad}) {
     XmInstrument& instrument = m.instruments[static_cast<size_t>(pad - 1)];
     instrument.name = pad == kMajorPad ? "major pad" : "minor pad";
-    instrument.volume_envelope = MakeEnvelope({{0, 0}, {16, 64}, {40, 44}, {80, 36}}, 3);
+    // After the swell the level pumps once per beat (24 ticks at speed 6): the
+    // loop runs from the dip at tick 24 to the dip at tick 48.
+    instrument.volume_envelope = MakeEnvelope({{0, 0}, {12, 64}, {24, 40}, {34, 60}, {48, 40}}, -1, 2, 4);
     instrument.panning_envelope = MakeEnvelope({{0, 24}, {48, 40}, {96, 24}}, -1, 0, 2);
     instrument.fadeout = 400;
     instrument.samples[0].panning = 128;
