@@ -113,7 +113,7 @@ Tuning TuneForRate(double values_per_second) {
 
 Tuning TuneForCycle(double values_per_cycle) { return TuneForRate(kMiddleC * values_per_cycle); }
 
-XmSample MakeSample(const char* name, const Wave& wave, int bits, LoopSpec loop, Tuning tuning,
+XmSample MakeSample(const char* name, const Wave& wave, int bits, SampleLoop loop, Tuning tuning,
                     uint8_t volume, uint8_t panning) {
   XmSample sample;
   sample.name = name;

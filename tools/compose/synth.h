@@ -31,7 +31,7 @@ void FadeIn(Wave& wave, int count);
 void FadeOut(Wave& wave, int count);
 
 // Where a rendered wave should loop.
-struct LoopSpec {
+struct SampleLoop {
   XmLoop kind = XmLoop::None;
   uint32_t start = 0;   // sample values
   uint32_t length = 0;  // sample values
@@ -47,7 +47,7 @@ Tuning TuneForRate(double values_per_second);
 Tuning TuneForCycle(double values_per_cycle);  // C-4 sounds as middle C
 
 // Quantises to 8 or 16 bits and fills in loop, tuning, volume and panning.
-XmSample MakeSample(const char* name, const Wave& wave, int bits, LoopSpec loop, Tuning tuning,
+XmSample MakeSample(const char* name, const Wave& wave, int bits, SampleLoop loop, Tuning tuning,
                     uint8_t volume, uint8_t panning);
 
 // One-sample instrument whose every note plays `sample`.
