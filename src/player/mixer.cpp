@@ -2,12 +2,12 @@
 // mixed by one inner loop with 32.32 positions.
 #include "player/mixer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr float kFractionScale = 1.0f / 4294967296.0f;  // 2^-32
 constexpr uint64_t kEpsilon = 1;                          // 2^-32 in 32.32
 constexpr uint64_t kNearBoundaryLimit = uint64_t{1} << 56;  // 2^24 values in 32.32
 
@@ -48,6 +48,13 @@ int64_t FramesToBoundary(const MixerVoice& voice, const Sample& sample, uint64_t
   return static_cast<int64_t>((distance24 + step24 - 1) / step24);
 }
 
+// The fraction of a 32.32 position as a float in [0, 1): its top 23 bits become the
+// mantissa of a number in [1, 2), which saves an integer-to-float conversion per frame.
+inline float FractionOf(uint64_t position) {
+  const uint32_t bits = 0x3F800000u | (static_cast<uint32_t>(position) >> 9);
+  return std::bit_cast<float>(bits) - 1.0f;
+}
+
 struct Gains {
   float left;
   float right;
@@ -62,7 +69,7 @@ uint64_t MixRun(const int16_t* data, uint64_t position, uint64_t delta, float* o
                 Gains& gains) {
   auto mix_one = [&]() {
     const uint32_t i = static_cast<uint32_t>(position >> 32);
-    const float f = static_cast<float>(static_cast<uint32_t>(position)) * kFractionScale;
+    const float f = FractionOf(position);
     const float a = data[i];
     const float v = a + f * (static_cast<float>(data[i + 1]) - a);
     out[0] += v * gains.left;
