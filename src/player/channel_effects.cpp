@@ -16,6 +16,10 @@ namespace {
 constexpr int32_t kTopVolume = 64;
 constexpr int32_t kTopPanning = 255;
 constexpr int32_t kLowestPortamentoPeriod = 56;
+// Slides without a limit of their own stop here, long before the arithmetic
+// would overflow; any period this far out already plays at the frequency floor
+// or ceiling, and any panning this far out at an edge.
+constexpr int32_t kUnlimitedSlideBound = 1 << 20;
 
 struct EffectContext {
   Song& song;
@@ -35,6 +39,17 @@ uint8_t Remember(uint8_t& memory, uint8_t parameter) {
 }
 
 void ClearFlags(MusicChannel& channel, uint8_t flags) { channel.update_flags &= uint8_t(~flags); }
+
+int32_t BoundedSum(int32_t value, int32_t change) {
+  return int32_t(std::clamp<int64_t>(int64_t(value) + change, -kUnlimitedSlideBound, kUnlimitedSlideBound));
+}
+
+void ShiftPeriod(MusicChannel& channel, int32_t change) { channel.period = BoundedSum(channel.period, change); }
+
+void ShiftPanning(MusicChannel& channel, int32_t change) {
+  channel.panning = BoundedSum(channel.panning, change);
+  channel.update_flags |= kUpdatePanning;
+}
 
 void SlideVolume(MusicChannel& channel, int32_t change) {
   channel.volume = std::clamp(channel.volume + change, 0, kTopVolume);
@@ -165,10 +180,10 @@ void ExtraFinePortamentoRow(EffectContext& e) {
   const uint8_t value = LowNibble(e.cell.parameter);
   switch (HighNibble(e.cell.parameter)) {
     case 1:
-      e.channel.period -= Remember(e.channel.xfine_porta_up_memory, value);
+      ShiftPeriod(e.channel, -Remember(e.channel.xfine_porta_up_memory, value));
       break;
     case 2:
-      e.channel.period += Remember(e.channel.xfine_porta_down_memory, value);
+      ShiftPeriod(e.channel, Remember(e.channel.xfine_porta_down_memory, value));
       break;
     default:
       break;
@@ -220,11 +235,11 @@ constexpr EffectStep kRowEffects[] = {
 // --- E sub-commands on tick 0 ---------------------------------------------------
 
 void FinePortamentoUpRow(EffectContext& e) {
-  e.channel.period -= 4 * Remember(e.channel.fine_porta_up_memory, LowNibble(e.cell.parameter));
+  ShiftPeriod(e.channel, -4 * Remember(e.channel.fine_porta_up_memory, LowNibble(e.cell.parameter)));
 }
 
 void FinePortamentoDownRow(EffectContext& e) {
-  e.channel.period += 4 * Remember(e.channel.fine_porta_down_memory, LowNibble(e.cell.parameter));
+  ShiftPeriod(e.channel, 4 * Remember(e.channel.fine_porta_down_memory, LowNibble(e.cell.parameter)));
 }
 
 void VibratoWaveformRow(EffectContext& e) {
@@ -314,7 +329,7 @@ void PortamentoUpTick(EffectContext& e) {
 }
 
 void PortamentoDownTick(EffectContext& e) {
-  e.channel.period += 4 * e.channel.porta_down_memory;
+  ShiftPeriod(e.channel, 4 * e.channel.porta_down_memory);
   e.channel.period_offset = 0;
   e.channel.update_flags |= kUpdateFrequency;
 }
@@ -510,13 +525,11 @@ void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
       channel.panning = y * 16;
       channel.update_flags |= kUpdatePanning;
       break;
-    case 0xD:  // panning slides are not limited here; the voice update limits what it sends
-      channel.panning -= y;
-      channel.update_flags |= kUpdatePanning;
+    case 0xD:  // panning slides are not limited to 0..255 here; the voice update limits what it sends
+      ShiftPanning(channel, -y);
       break;
     case 0xE:
-      channel.panning += y;
-      channel.update_flags |= kUpdatePanning;
+      ShiftPanning(channel, y);
       break;
     case 0xF:
       if (y != 0) channel.porta_speed = uint8_t(y * 16);
@@ -543,12 +556,10 @@ void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte) {
       AdvanceVibrato(channel);
       break;
     case 0xD:
-      channel.panning -= y;
-      channel.update_flags |= kUpdatePanning;
+      ShiftPanning(channel, -y);
       break;
     case 0xE:
-      channel.panning += y;
-      channel.update_flags |= kUpdatePanning;
+      ShiftPanning(channel, y);
       break;
     case 0xF:
       TonePortamento(channel);

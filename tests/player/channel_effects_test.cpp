@@ -9,6 +9,7 @@
 
 #include "player/player_state.h"
 #include "player/sequencer.h"
+#include "player/voice_update.h"
 
 namespace {
 
@@ -105,6 +106,29 @@ TEST_F(EffectFixture, PortamentoDownHasNoLimit) {
   channel.period = 30000;
   PlayRow(Effect(kPortamentoDown, 0xFF));
   EXPECT_EQ(channel.period, 30000 + 20 * 255);
+}
+
+// A slide with no limit of its own, run for ever, must not wrap the period round
+// to a high pitch: it stays far out, where the voice plays at the 100 Hz floor.
+TEST_F(EffectFixture, EndlessPortamentoDownNeverWrapsToAHighPitch) {
+  channel.period = 2147483000;
+  PlayRow(Effect(kPortamentoDown, 0xFF));
+  EXPECT_GT(channel.period, 100000);
+  channel.update_flags = kUpdateFrequency;
+  UpdateVoice(channel, sample, song);
+  MixerVoice at_floor{};
+  SetVoiceStep(at_floor, 100);
+  EXPECT_EQ(channel.voice->step_fraction, at_floor.step_fraction);
+}
+
+TEST_F(EffectFixture, EndlessColumnPanningSlideKeepsThePanningAtAnEdge) {
+  channel.panning = -2147483000;
+  PlayRow(Column(0xDF));
+  EXPECT_LT(channel.panning, 0);
+  channel.update_flags = kUpdatePanning;
+  channel.pan_env_out = 64;
+  UpdateVoice(channel, sample, song);
+  EXPECT_EQ(channel.voice->panning, 0);
 }
 
 // 300 after 305 keeps speed 5; the target is the row's note period.
