@@ -155,8 +155,19 @@ void MultiplyMatrices(const float* a, const float* b, float* out) {  // out = a 
     }
 }
 
+// Whether quad row k samples any texture row that holds ink. Its t runs over k / 89 .. (k + 1) / 89,
+// and the linear filter reads the rows around t * height - 0.5; a quarter texel more on each side
+// covers rounding. A row of clear texels blends to nothing with source alpha, so leaving it out
+// keeps the picture.
+bool QuadRowMayShowInk(int k, const InkRows& ink, int stripHeight) {
+  const double rowsPerQuad = static_cast<double>(stripHeight) / kFlagQuadsDrawn;
+  const double low = std::floor(k * rowsPerQuad - 0.75);
+  const double high = std::floor((k + 1) * rowsPerQuad - 0.25) + 1.0;
+  return high >= ink.first && low <= ink.last;
+}
+
 // The quads of the grid that may be seen, from vertex arrays, in the grid's order.
-void DrawLayerVisible(const FlagState& state) {
+void DrawLayerVisible(const FlagState& state, const InkRows& ink, int stripHeight) {
   float modelView[16];
   float projection[16];
   float clip[16];
@@ -166,10 +177,22 @@ void DrawLayerVisible(const FlagState& state) {
 
   static std::vector<uint8_t> outside(kVertexCount);
   static std::vector<GLuint> indices;
-  for (int v = 0; v < kVertexCount; ++v) outside[v] = OutsideBits(clip, &state.flagMesh[static_cast<size_t>(v) * 3]);
+  bool rowMayShow[kFlagQuadsDrawn];
+  for (int k = 0; k < kFlagQuadsDrawn; ++k) rowMayShow[k] = QuadRowMayShowInk(k, ink, stripHeight);
+  // Only the corners of rows that may show are needed.
+  for (int k = 0; k < kFlagQuadsDrawn; ++k) {
+    if (!rowMayShow[k]) continue;
+    for (int i = 0; i < kFlagGridSize; ++i) {
+      for (int corner = k; corner <= k + 1; ++corner) {
+        const size_t v = VertexIndex(i, corner);
+        outside[v] = OutsideBits(clip, &state.flagMesh[v * 3]);
+      }
+    }
+  }
   indices.clear();
   for (int i = 0; i < kFlagQuadsDrawn; ++i) {
     for (int k = 0; k < kFlagQuadsDrawn; ++k) {
+      if (!rowMayShow[k]) continue;
       const GLuint a = static_cast<GLuint>(VertexIndex(i, k));
       const GLuint b = a + 1;
       const GLuint d = static_cast<GLuint>(VertexIndex(i + 1, k));
@@ -263,7 +286,7 @@ void DrawFlag(FlagState& state, const GreetingStrips& strips) {
       if (s < strips.lists[layer].size()) {
         glBindTexture(GL_TEXTURE_2D, strips.lists[layer][s]);
         if (state.skipHiddenQuads)
-          DrawLayerVisible(state);
+          DrawLayerVisible(state, strips.inkRows[layer], strips.stripHeight);
         else
           DrawLayerImmediate(state);
       }

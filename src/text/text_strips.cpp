@@ -1,6 +1,7 @@
 // The greetings line as coloured texture strips for the waving flag.
 #include "text/text_strips.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "effects/flag.h"
@@ -58,17 +59,40 @@ void CopyStrip(const TextLineRaster& line, int x0, std::vector<uint32_t>& strip)
   }
 }
 
-bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list) {
+InkRows FindInkRows(const TextLineRaster& line) {
+  InkRows rows{.first = line.height, .last = -1};
+  for (int row = 0; row < line.height; ++row) {
+    const uint32_t* pixels = line.pixels.data() + static_cast<size_t>(row) * line.width;
+    if (std::none_of(pixels, pixels + line.width, [](uint32_t pixel) { return pixel != 0; })) continue;
+    const int textureRow = line.height - 1 - row;
+    rows.first = std::min(rows.first, textureRow);
+    rows.last = std::max(rows.last, textureRow);
+  }
+  return rows;
+}
+
+namespace {
+
+bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list, InkRows& inkRows) {
   if (greetingFont == nullptr) return false;
   const int count = static_cast<int>(std::strlen(greetingsText));
   const TextLineRaster line = DrawTextLine(greetingFont, greetingsText, count, color, greetingCanvasHeight);
   list.clear();
+  greetingStrips.stripHeight = line.height;
+  inkRows = FindInkRows(line);
   std::vector<uint32_t> strip;  // one buffer reused for every strip of the colour
   for (int x0 = 0; x0 < line.width; x0 += kStripWidth) {
     CopyStrip(line, x0, strip);
     list.push_back(UploadTexture(kStripWidth, line.height, strip.data()));
   }
   return true;
+}
+
+}  // namespace
+
+bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list) {
+  InkRows unused;
+  return RenderTextStrips(color, list, unused);
 }
 
 bool CreateGreetingStrips() {
@@ -78,6 +102,6 @@ bool CreateGreetingStrips() {
   greetingFont = CreateTextFont(12, 12, "TERMINAL");
   bool rendered = false;
   for (int list = 0; list < kGreetingListCount; ++list)
-    rendered = RenderTextStrips(kGreetingColors[list], greetingStrips.lists[list]);
+    rendered = RenderTextStrips(kGreetingColors[list], greetingStrips.lists[list], greetingStrips.inkRows[list]);
   return rendered;
 }

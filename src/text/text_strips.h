@@ -18,9 +18,18 @@ constexpr uint32_t kGreetingColors[kGreetingListCount] = {0xFFFFFFFFu, 0xFF00378
 // The line of greetings, 399 characters, drawn as one line.
 extern const char greetingsText[];
 
+// Texture rows (row 0 the bottom) that hold any opaque texel; last < first when none do.
+struct InkRows {
+  int first = 0;
+  int last = 1 << 30;  // unknown: every row may hold ink
+};
+
 struct GreetingStrips {
   // Entry i of each list is pixel columns 1024 i .. 1024 i + 1023 of the line in that list's colour.
   std::vector<GLuint> lists[kGreetingListCount];
+  int stripHeight = 768;  // texture rows of every strip
+  // Where each list's strips have ink; the flag need not send quads that show only clear texels.
+  InkRows inkRows[kGreetingListCount];
 };
 
 extern GreetingStrips greetingStrips;
@@ -42,6 +51,8 @@ TextLineRaster DrawTextLine(const TextFont* font, const char* text, int count, u
 // first, so that texture row 0 is the bottom of the line's raster.
 void CopyStrip(const TextLineRaster& line, int x0, std::vector<uint32_t>& strip);
 
+// The rows of the line's strips that hold ink, counted as texture rows from the bottom.
+InkRows FindInkRows(const TextLineRaster& line);
 // Renders greetingsText with greetingFont in color and refills list; false when nothing could be drawn.
 bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list);
 // (Re)creates greetingFont and renders the four lists; the result of the last list.

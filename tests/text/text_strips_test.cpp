@@ -192,3 +192,19 @@ TEST(Strips, GreetingListsHoldFullSizeTexturesOfEqualCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows with ink are found where the text lies; a line without ink has none.
+TEST(Strips, InkRowsAreWhereTheTextLies) {
+  FontHolder holder;
+  ASSERT_NE(holder.font, nullptr);
+  const InkRows rows = FindInkRows(DrawTextLine(holder.font, greetingsText, 399, kGreetingColors[2], kCanvasHeight));
+  EXPECT_GE(rows.first, 384 - kCellHeight);
+  EXPECT_LE(rows.last, 383);
+  EXPECT_LT(rows.first, rows.last);
+  const InkRows none = FindInkRows(DrawTextLine(holder.font, "    ", 4, kGreetingColors[0], kCanvasHeight));
+  EXPECT_LT(none.last, none.first);
+}
+
+}  // namespace
