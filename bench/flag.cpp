@@ -14,6 +14,7 @@
 
 #include "effects/flag.h"
 #include "platform/platform.h"
+#include "shell/frame.h"
 #include "shell/show_state.h"
 #include "shell/show_window.h"
 #include "text/text_strips.h"
@@ -76,6 +77,37 @@ BENCHMARK(BM_DrawFlag)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The whole hidden-part frame (backdrop, scroller, captions, logo, flags) with the row at the
+// same poses; the show's own clock would leave it off screen in a benchmark that never sleeps.
+void BM_HiddenPartFrame(benchmark::State& state) {
+  if (!OpenWindowOnce()) {
+    state.SkipWithError("no window and rendering context");
+    return;
+  }
+  ShowMode = kModeHidden;
+  std::vector<double> frameMs;
+  size_t frame = 0;
+  const double cpuBefore = ProcessCpuSeconds();
+  for (auto _ : state) {
+    const float* pose = kPoses[frame++ % std::size(kPoses)];
+    flag.flagX = pose[0] + 4.0f * flag.motionScale * 0.016f;  // MoveFlag takes off about one frame's step
+    flag.tiltAngle = pose[1];
+    flag.rollAngle = pose[2];
+    const auto start = std::chrono::steady_clock::now();
+    DrawFrame();
+    glFinish();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    frameMs.push_back(elapsed.count() * 1000.0);
+  }
+  if (frameMs.empty()) return;
+  state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frameMs.size());
+  std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+}
+
+BENCHMARK(BM_HiddenPartFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
