@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_gl_attributes.h"
-#include "platform/sdl/sdl_keymap.h"
+#include "platform/sdl/sdl_events.h"
 
 namespace {
 
@@ -47,73 +47,6 @@ bool EnsureVideo(SdlPlatform& platform) {
   return true;
 }
 
-PlatformEvent MakeEvent(EventType type, uint32_t key = 0) {
-  PlatformEvent event;
-  event.type = type;
-  event.key = key;
-  return event;
-}
-
-void TranslateKey(SdlPlatform& platform, const SDL_KeyboardEvent& key, bool down) {
-  const uint32_t virtualKey = VirtualKeyFromSdl(key.keysym.sym);
-  if (virtualKey == 0 || IsSystemKey(virtualKey, key.keysym.mod)) return;
-  platform.pending.push_back(MakeEvent(down ? EventType::KeyDown : EventType::KeyUp, virtualKey));
-  // Text input carries no control characters; Windows sends these with the key.
-  const uint32_t control = ControlCharacterOfKey(virtualKey);
-  if (down && control != 0) platform.pending.push_back(MakeEvent(EventType::Char, control));
-}
-
-void TranslateWindowEvent(SdlPlatform& platform, const SDL_WindowEvent& window) {
-  switch (window.event) {
-    case SDL_WINDOWEVENT_MINIMIZED: {
-      PlatformEvent event = MakeEvent(EventType::Minimised);
-      event.minimised = true;
-      platform.pending.push_back(event);
-      break;
-    }
-    case SDL_WINDOWEVENT_RESTORED: {
-      PlatformEvent event = MakeEvent(EventType::Minimised);
-      event.minimised = false;
-      platform.pending.push_back(event);
-      break;
-    }
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-      PlatformEvent event = MakeEvent(EventType::Resized);
-      if (platform.window) SDL_GL_GetDrawableSize(platform.window, &event.width, &event.height);
-      platform.pending.push_back(event);
-      break;
-    }
-    case SDL_WINDOWEVENT_CLOSE:
-      platform.pending.push_back(MakeEvent(EventType::CloseRequest));
-      break;
-    default:
-      break;
-  }
-}
-
-void TranslateSdlEvent(SdlPlatform& platform, const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_KEYDOWN:
-      TranslateKey(platform, event.key, true);
-      break;
-    case SDL_KEYUP:
-      TranslateKey(platform, event.key, false);
-      break;
-    case SDL_TEXTINPUT:
-      // With Alt held Windows sends system characters, which the show never sees.
-      if ((SDL_GetModState() & KMOD_ALT) != 0) break;
-      for (uint32_t character : CharactersFromUtf8(event.text.text)) {
-        platform.pending.push_back(MakeEvent(EventType::Char, character));
-      }
-      break;
-    case SDL_WINDOWEVENT:
-      TranslateWindowEvent(platform, event.window);
-      break;
-    default:
-      break;  // SDL_QUIT follows a close request, which is reported already
-  }
-}
-
 SDL_MessageBoxFlags IconFlag(MessageIcon icon) {
   switch (icon) {
     case MessageIcon::Stop: return SDL_MESSAGEBOX_ERROR;
@@ -134,7 +67,7 @@ bool PollEvent(PlatformEvent& event) {
   if (platform.pending.empty() && platform.videoReady) {
     SDL_Event sdlEvent;
     while (platform.pending.empty() && SDL_PollEvent(&sdlEvent)) {
-      TranslateSdlEvent(platform, sdlEvent);
+      TranslateSdlEvent(sdlEvent, platform.window, SDL_GetModState(), platform.pending);
     }
   }
   if (platform.pending.empty()) return false;
@@ -144,7 +77,8 @@ bool PollEvent(PlatformEvent& event) {
 }
 
 void PostQuit(int exitCode) {
-  PlatformEvent quit = MakeEvent(EventType::Quit);
+  PlatformEvent quit;
+  quit.type = EventType::Quit;
   quit.exitCode = exitCode;
   Sdl().pending.push_back(quit);
 }
