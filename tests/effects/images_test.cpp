@@ -101,6 +101,17 @@ TEST(UploadTexture, AnEarlierErrorDoesNotLinger) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A missing picture still gives a texture of the asked size (its contents are undefined).
+TEST(UploadTexture, NoPixelsStillMakeATextureOfTheRightSize) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  const GLuint texture = UploadTexture(4, 3, nullptr);
+  ASSERT_NE(texture, 0u);
+  const TextureSize size = SizeOf(texture);
+  EXPECT_EQ(size.width, 4);
+  EXPECT_EQ(size.height, 3);
+}
+
 TEST(RawPicturePixels, MissingOrShortResourcesGiveNoPixels) {
   EXPECT_EQ(RawPicturePixels(999, 1, 1), nullptr);
   const ResourceBytes divider = FindResource(ResourceType::Raw, 129);

@@ -231,6 +231,69 @@ TEST(MainPartFrames, HiddenPartDrawsTheBrighterLogo) {
                                           });
 }
 
+struct StateCase {
+  const char* effect;
+  void (*draw)(MainPartScene& scene);
+  bool textureAfter;  // GL_TEXTURE_2D enabled after the effect
+  bool blendAfter;    // GL_BLEND enabled after the effect
+};
+
+class EffectStateAfterDrawing : public testing::TestWithParam<StateCase> {};
+
+// What each effect leaves behind is what the next one in the frame relies on.
+TEST_P(EffectStateAfterDrawing, LeavesTexturingAndBlendingAsTheFrameExpects) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  const StateCase& c = GetParam();
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_LIGHTING);
+  UpdateCaptions(scene.captions, false);
+  c.draw(scene);
+  EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), c.textureAfter ? GL_TRUE : GL_FALSE);
+  EXPECT_EQ(glIsEnabled(GL_BLEND), c.blendAfter ? GL_TRUE : GL_FALSE);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, EffectStateAfterDrawing,
+    testing::Values(StateCase{.effect = "backdrop",
+                              .draw = [](MainPartScene& s) { DrawBackdrop(s.backdrop); },
+                              .textureAfter = true,
+                              .blendAfter = false},
+                    StateCase{.effect = "scroller",
+                              .draw = [](MainPartScene& s) { DrawScroller(s.scroller); },
+                              .textureAfter = false,
+                              .blendAfter = false},
+                    StateCase{.effect = "captions",
+                              .draw = [](MainPartScene& s) { DrawCaptions(s.captions); },
+                              .textureAfter = false,
+                              .blendAfter = false},
+                    StateCase{.effect = "logo",
+                              .draw = [](MainPartScene& s) { DrawBouncingLogo(s.logo, s.logoPicture); },
+                              .textureAfter = true,
+                              .blendAfter = false}),
+    [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.effect); });
+
+TEST(EffectState, BackdropTurnsLightingOffAndScrollerSetsTheBlendFunction) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  MainPartScene scene;
+  glEnable(GL_LIGHTING);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  DrawBackdrop(scene.backdrop);
+  EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+  DrawScroller(scene.scroller);
+  GLint source = 0;
+  GLint destination = 0;
+  glGetIntegerv(GL_BLEND_SRC, &source);
+  glGetIntegerv(GL_BLEND_DST, &destination);
+  EXPECT_EQ(source, GL_SRC_ALPHA);
+  EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 // ---------------------------------------------------------------------------
 // Goldens of the show's own pictures.
 
