@@ -120,6 +120,34 @@ TEST(RawPicturePixels, MissingOrShortResourcesGiveNoPixels) {
   EXPECT_EQ(RawPicturePixels(129, 2, 768), nullptr) << "twice the bytes the resource holds";
 }
 
+struct BlankRegionCase {
+  int resourceId;
+  int width;   // of the picture
+  int height;  // of the picture
+  int columns;  // the blank region: the top-left columns x rows texels
+  int rows;
+};
+
+class FontBlankRegions : public testing::TestWithParam<BlankRegionCase> {};
+
+// Characters missing from a charset draw from the picture's top-left corner: the scroller
+// font's corner texel, the caption strip's blank first cell. Both must be transparent so
+// such characters show as gaps.
+TEST_P(FontBlankRegions, AreFullyTransparent) {
+  const BlankRegionCase& c = GetParam();
+  const auto* pixels = static_cast<const uint8_t*>(RawPicturePixels(c.resourceId, c.width, c.height));
+  ASSERT_NE(pixels, nullptr);
+  for (int y = 0; y < c.rows; ++y) {
+    for (int x = 0; x < c.columns; ++x) {
+      ASSERT_EQ(pixels[(static_cast<size_t>(y) * c.width + x) * 4 + 3], 0) << "texel " << x << ", " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FontBlankRegions,
+                         testing::Values(BlankRegionCase{.resourceId = 122, .width = 320, .height = 200, .columns = 1, .rows = 1},
+                                         BlankRegionCase{.resourceId = 104, .width = 1364, .height = 34, .columns = 31, .rows = 34}));
+
 struct PictureCase {
   GLuint* texture;
   int width;
