@@ -26,6 +26,11 @@ uint64_t Step(const MixerVoice& voice) {
 
 uint64_t Fixed(uint32_t values) { return static_cast<uint64_t>(values) << 32; }
 
+// Backward travel may carry a position a little below 0, where it wraps to a huge
+// value. Real positions stay far below 2^63 (samples hold less than 2^31 values),
+// so comparing as signed numbers sees the wrapped position as the negative it is.
+bool Before(uint64_t a, uint64_t b) { return static_cast<int64_t>(a) < static_cast<int64_t>(b); }
+
 // Frames after which the position reaches or passes the boundary in its direction
 // of travel, or -1 when the boundary lies 2^24 values or more away. A position
 // already past the boundary gives 0, so the loop handling brings it back at once.
@@ -33,7 +38,7 @@ int64_t FramesToBoundary(const MixerVoice& voice, const Sample& sample, uint64_t
   uint64_t distance = 0;
   if (voice.direction == kDirectionBackward) {
     const uint64_t start = Fixed(sample.loop_start);
-    if (position < start) return 0;
+    if (Before(position, start)) return 0;
     distance = position - start;
   } else {
     const uint64_t loop_end = Fixed(LoopEnd(sample));
@@ -128,7 +133,7 @@ void ReflectPingPong(MixerVoice& voice, const Sample& sample, uint64_t& position
   const uint64_t length = Fixed(sample.loop_length);
   const uint64_t round_trip = 2 * length;
   if (voice.direction == kDirectionBackward) {
-    if (position > start) return;
+    if (Before(start, position)) return;  // a step too small to move has not reached it
     // The true distance below the start is small, even when the position wrapped under 0.
     const uint64_t below = (start - position) % round_trip;
     if (below == 0) {

@@ -254,6 +254,25 @@ TEST(Mixer, PingPongLoopFromZeroTurnsOnItsFirstValue) {
   EXPECT_FLOAT_EQ(out[2], 10.0f);
 }
 
+// Overshooting a loop start of 0 takes the position below the first value; it
+// must come back into the loop instead of wrapping to the far end of memory.
+TEST(Mixer, PingPongLoopFromZeroTurnsWhenItOvershootsTheStart) {
+  TestSample s(30, kLoopPingPong, 0, 16, TimesTen);
+  MixerVoice voice = SteadyVoice(s.sample, kOne / 2, kOne, 255, 0);
+  voice.direction = kDirectionBackward;
+  std::vector<float> out;
+  Mix(voice, out, 1);
+  EXPECT_EQ(PositionOf(voice), kOne / 2 - 1);
+  EXPECT_EQ(voice.direction, kDirectionForward);
+  Mix(voice, out, 40);
+  EXPECT_EQ(voice.sample, &s.sample);
+  EXPECT_LT(voice.position, 16u);
+  for (int f = 0; f < 40; ++f) {
+    EXPECT_GE(out[2 * f], 0.0f) << f;
+    EXPECT_LE(out[2 * f], 150.0f) << f;
+  }
+}
+
 // A long forward loop keeps every read inside the loop: the sound repeats exactly.
 TEST(Mixer, ForwardLoopRepeatsItsValues) {
   TestSample s(30, kLoopForward, 4, 16, TimesTen);
