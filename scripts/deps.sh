@@ -31,3 +31,13 @@ qrb_install_missing_packages() {
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
+
+# How run.sh and test.sh configure build/: the same options, so neither rebuilds
+# what the other built. -O2 because g++ 12 at -O3 warns falsely inside
+# libstdc++'s string code, and warnings are errors here.
+QRB_RELEASE_OPTIONS=(
+  -DCMAKE_BUILD_TYPE=Release
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+  -DQRB_WERROR=ON
+)

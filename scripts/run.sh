@@ -8,9 +8,10 @@ build_dir="${QRB_BUILD_DIR:-build}"
 
 qrb_install_missing_packages
 
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  echo "== Configuring $build_dir (Release)"
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A folder configured otherwise (a developer's own) is built as it is.
+if [ ! -f "$build_dir/CMakeCache.txt" ] || grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build_dir/CMakeCache.txt"; then
+  echo "== Configuring $build_dir (Release at -O2, warnings are errors)"
+  cmake -S . -B "$build_dir" -G Ninja "${QRB_RELEASE_OPTIONS[@]}"
 fi
 echo "== Building qrb42m and qrb42m-capture in $build_dir"
 cmake --build "$build_dir" --target qrb42m qrb42m-capture -j2

@@ -10,8 +10,8 @@ asan_dir="${QRB_ASAN_BUILD_DIR:-build-asan}"
 
 qrb_install_missing_packages
 
-echo "== Configuring $build_dir (Release, warnings are errors)"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQRB_WERROR=ON
+echo "== Configuring $build_dir (Release at -O2, warnings are errors)"
+cmake -S . -B "$build_dir" -G Ninja "${QRB_RELEASE_OPTIONS[@]}"
 echo "== Building everything in $build_dir"
 cmake --build "$build_dir" -j2
 echo "== Running the tests of $build_dir"
