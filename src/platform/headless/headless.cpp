@@ -55,6 +55,12 @@ bool EnsureOffscreenVideo(HeadlessPlatform& platform) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Held for the life of the process: SDL would otherwise unload and reload the
+  // whole OpenGL driver with every window, which is slow and leaks inside Mesa.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   platform.videoReady = true;
   return true;
 }
