@@ -3,6 +3,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/platform.h"
@@ -166,8 +167,21 @@ bool QuadRowMayShowInk(int k, const InkRows& ink, int stripHeight) {
   return high >= ink.first && low <= ink.last;
 }
 
-// The quads of the grid that may be seen, from vertex arrays, in the grid's order.
-void DrawLayerVisible(const FlagState& state, const InkRows& ink, int stripHeight) {
+// The same across: quad column i samples texel columns around i / 89 .. (i + 1) / 89 of the strip.
+bool QuadColumnMayShowInk(int i, const std::vector<uint8_t>& inkColumns) {
+  if (inkColumns.empty()) return true;
+  const int columns = static_cast<int>(inkColumns.size());
+  const double columnsPerQuad = static_cast<double>(columns) / kFlagQuadsDrawn;
+  const int low = std::max(0, static_cast<int>(std::floor(i * columnsPerQuad - 0.75)));
+  const int high = std::min(columns - 1, static_cast<int>(std::floor((i + 1) * columnsPerQuad - 0.25)) + 1);
+  for (int column = low; column <= high; ++column)
+    if (inkColumns[column]) return true;
+  return false;
+}
+
+// The quads of the grid that may be seen and may show ink, from vertex arrays, in the grid's order.
+void DrawLayerVisible(const FlagState& state, const InkRows& ink, int stripHeight,
+                      const std::vector<uint8_t>& inkColumns) {
   float modelView[16];
   float projection[16];
   float clip[16];
@@ -191,6 +205,7 @@ void DrawLayerVisible(const FlagState& state, const InkRows& ink, int stripHeigh
   }
   indices.clear();
   for (int i = 0; i < kFlagQuadsDrawn; ++i) {
+    if (!QuadColumnMayShowInk(i, inkColumns)) continue;
     for (int k = 0; k < kFlagQuadsDrawn; ++k) {
       if (!rowMayShow[k]) continue;
       const GLuint a = static_cast<GLuint>(VertexIndex(i, k));
@@ -209,6 +224,12 @@ void DrawLayerVisible(const FlagState& state, const InkRows& ink, int stripHeigh
   glDrawElements(GL_QUADS, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+const std::vector<uint8_t>& InkColumnsOf(const GreetingStrips& strips, int layer, size_t strip) {
+  static const std::vector<uint8_t> unknown;
+  const auto& columns = strips.inkColumns[layer];
+  return strip < columns.size() ? columns[strip] : unknown;
 }
 
 }  // namespace
@@ -286,7 +307,7 @@ void DrawFlag(FlagState& state, const GreetingStrips& strips) {
       if (s < strips.lists[layer].size()) {
         glBindTexture(GL_TEXTURE_2D, strips.lists[layer][s]);
         if (state.skipHiddenQuads)
-          DrawLayerVisible(state, strips.inkRows[layer], strips.stripHeight);
+          DrawLayerVisible(state, strips.inkRows[layer], strips.stripHeight, InkColumnsOf(strips, layer, s));
         else
           DrawLayerImmediate(state);
       }

@@ -71,19 +71,35 @@ InkRows FindInkRows(const TextLineRaster& line) {
   return rows;
 }
 
+std::vector<uint8_t> FindInkColumns(const TextLineRaster& line, int x0) {
+  std::vector<uint8_t> columns(kStripWidth, 0);
+  for (int row = 0; row < line.height; ++row) {
+    const uint32_t* pixels = line.pixels.data() + static_cast<size_t>(row) * line.width;
+    for (int column = 0; column < kStripWidth; ++column) {
+      const int x = x0 + column;
+      if (x >= 0 && x < line.width && pixels[x] != 0) columns[column] = 1;
+    }
+  }
+  return columns;
+}
+
 namespace {
 
-bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list, InkRows& inkRows) {
+// Renders one colour into list; where ink lies goes to inkRows and inkColumns.
+bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list, InkRows& inkRows,
+                      std::vector<std::vector<uint8_t>>& inkColumns) {
   if (greetingFont == nullptr) return false;
   const int count = static_cast<int>(std::strlen(greetingsText));
   const TextLineRaster line = DrawTextLine(greetingFont, greetingsText, count, color, greetingCanvasHeight);
   list.clear();
   greetingStrips.stripHeight = line.height;
   inkRows = FindInkRows(line);
+  inkColumns.clear();
   std::vector<uint32_t> strip;  // one buffer reused for every strip of the colour
   for (int x0 = 0; x0 < line.width; x0 += kStripWidth) {
     CopyStrip(line, x0, strip);
     list.push_back(UploadTexture(kStripWidth, line.height, strip.data()));
+    inkColumns.push_back(FindInkColumns(line, x0));
   }
   return true;
 }
@@ -91,8 +107,9 @@ bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list, InkRows& inkRow
 }  // namespace
 
 bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list) {
-  InkRows unused;
-  return RenderTextStrips(color, list, unused);
+  InkRows unusedRows;
+  std::vector<std::vector<uint8_t>> unusedColumns;
+  return RenderTextStrips(color, list, unusedRows, unusedColumns);
 }
 
 bool CreateGreetingStrips() {
@@ -102,6 +119,7 @@ bool CreateGreetingStrips() {
   greetingFont = CreateTextFont(12, 12, "TERMINAL");
   bool rendered = false;
   for (int list = 0; list < kGreetingListCount; ++list)
-    rendered = RenderTextStrips(kGreetingColors[list], greetingStrips.lists[list], greetingStrips.inkRows[list]);
+    rendered = RenderTextStrips(kGreetingColors[list], greetingStrips.lists[list], greetingStrips.inkRows[list],
+                                greetingStrips.inkColumns[list]);
   return rendered;
 }

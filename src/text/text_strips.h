@@ -30,6 +30,9 @@ struct GreetingStrips {
   int stripHeight = 768;  // texture rows of every strip
   // Where each list's strips have ink; the flag need not send quads that show only clear texels.
   InkRows inkRows[kGreetingListCount];
+  // Per list and strip, 1 for each of the strip's texel columns that holds ink; a strip without
+  // an entry may have ink in any column.
+  std::vector<std::vector<uint8_t>> inkColumns[kGreetingListCount];
 };
 
 extern GreetingStrips greetingStrips;
@@ -53,6 +56,8 @@ void CopyStrip(const TextLineRaster& line, int x0, std::vector<uint32_t>& strip)
 
 // The rows of the line's strips that hold ink, counted as texture rows from the bottom.
 InkRows FindInkRows(const TextLineRaster& line);
+// For columns x0 .. x0 + 1023 of the line, 1 where the column holds ink (0 beyond the line).
+std::vector<uint8_t> FindInkColumns(const TextLineRaster& line, int x0);
 // Renders greetingsText with greetingFont in color and refills list; false when nothing could be drawn.
 bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list);
 // (Re)creates greetingFont and renders the four lists; the result of the last list.

@@ -229,3 +229,24 @@ TEST(Strips, ANewContextLetsTheViewerRenderItsTextAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ink columns are counted per strip from the strip's first column; beyond the line there is none.
+TEST(Strips, InkColumnsAreCountedPerStrip) {
+  TextLineRaster line;
+  line.width = 2 * kStripWidth;
+  line.height = 4;
+  line.pixels.assign(static_cast<size_t>(line.width) * line.height, 0);
+  line.pixels[static_cast<size_t>(3) * line.width + 1030] = 0xFFFFFFFFu;
+  line.pixels[static_cast<size_t>(0) * line.width + 5] = 0xFFFFFFFFu;
+  std::vector<uint8_t> expected(kStripWidth, 0);
+  expected[6] = 1;
+  EXPECT_EQ(FindInkColumns(line, kStripWidth), expected);
+  expected[6] = 0;
+  expected[5] = 1;
+  EXPECT_EQ(FindInkColumns(line, 0), expected);
+  EXPECT_EQ(FindInkColumns(line, 2 * kStripWidth), std::vector<uint8_t>(kStripWidth, 0));
+}
+
+}  // namespace
