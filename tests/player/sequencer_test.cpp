@@ -471,6 +471,60 @@ TEST(SequencerTest, VolumeColumnSlideRunsOnEveryTickOfTheRow) {
   EXPECT_EQ(volumes, (std::vector<int32_t>{59, 54, 49, 44, 39, 34}));
 }
 
+// The voice volume of a channel on each of `ticks` ticks.
+std::vector<int32_t> VoiceVolumes(Playback& play, int channel, int ticks) {
+  std::vector<int32_t> volumes;
+  for (int tick = 0; tick < ticks; ++tick) {
+    play.Tick();
+    volumes.push_back(play.channel(channel).voice->volume);
+  }
+  return volumes;
+}
+
+// T21 at speed 6 counts from tick 0 of the row: on, on, on, off, off, on.
+TEST(SequencerTest, TremorSilencesTheFourthAndFifthTicks) {
+  XmModule module = SmallModule(1, {4});
+  CellAt(module, 0, 0, 0) = Note(kCFour, 1, kTremor, 0x21);
+  Playback play(module);
+  EXPECT_EQ(VoiceVolumes(play, 0, 6), (std::vector<int32_t>{127, 127, 127, 0, 0, 127}));
+}
+
+TEST(SequencerTest, MultiRetriggerModeZeroOnlyRestarts) {
+  XmModule module = SmallModule(1, {4});
+  CellAt(module, 0, 0, 0) = Note(kCFour, 1, kMultiRetrigger, 0x02);
+  Playback play(module);
+  std::vector<int32_t> switches;
+  MixerVoice* voice = nullptr;
+  for (int tick = 0; tick < 6; ++tick) {
+    play.Tick();
+    if (play.channel(0).voice != voice) switches.push_back(tick);
+    voice = play.channel(0).voice;
+    EXPECT_EQ(play.channel(0).volume, 64);
+  }
+  EXPECT_EQ(switches, (std::vector<int32_t>{0, 2, 4}));
+}
+
+// A global volume change reaches a channel only when that channel's volume is
+// next recomputed: every row start, so a lower channel waits for the next row
+// while a higher one hears it on the same tick.
+TEST(SequencerTest, GlobalVolumeReachesChannelsAtTheirNextVolumeUpdate) {
+  XmModule module = SmallModule(3, {4}, 3);
+  CellAt(module, 0, 0, 0) = Note(kCFour, 1);
+  CellAt(module, 0, 0, 2) = Note(kCFour, 1);
+  CellAt(module, 0, 1, 1) = Command(kGlobalVolume, 0x20);
+  Playback play(module);
+  play.Ticks(3);
+  std::vector<int32_t> lower;
+  std::vector<int32_t> higher;
+  for (int tick = 0; tick < 4; ++tick) {
+    play.Tick();
+    lower.push_back(play.channel(0).voice->volume);
+    higher.push_back(play.channel(2).voice->volume);
+  }
+  EXPECT_EQ(lower, (std::vector<int32_t>{127, 127, 127, 63}));
+  EXPECT_EQ(higher, (std::vector<int32_t>{63, 63, 63, 63}));
+}
+
 TEST(SequencerTest, ResetPlaybackPutsEachChannelOnItsOwnVoice) {
   Playback play(SmallModule(3, {4}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(play.channel(i).voice, &play.player->voices[i]);
