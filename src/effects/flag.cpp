@@ -189,6 +189,7 @@ void DrawLayerVisible(const FlagState& state, const InkRows& ink, int stripHeigh
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   MultiplyMatrices(projection, modelView, clip);
 
+  // Scratch kept from layer to layer, so a frame allocates nothing (main thread only).
   static std::vector<uint8_t> outside(kVertexCount);
   static std::vector<GLuint> indices;
   bool rowMayShow[kFlagQuadsDrawn];

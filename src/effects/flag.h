@@ -34,8 +34,8 @@ struct FlagState {
   int32_t waveFrameCounter = 0;  // paces the wave: one column every second frame
   float motionScale = 0.31f;  // scaled seconds per real second
   uint32_t lastClock = 0;  // process clock (ms) at the previous move or at InitFlag
-  // Skip quads wholly outside the view and draw the rest from vertex arrays; the
-  // picture is the same as drawing every quad one by one.
+  // Skip quads wholly outside the view or showing only clear texels, and draw the rest
+  // from vertex arrays; the picture is the same as drawing every quad one by one.
   bool skipHiddenQuads = true;
 };
 
