@@ -245,14 +245,15 @@ std::vector<uint32_t> DrawNfoBlock(const NfoViewer& viewer, int maxSide, int& wi
     DrawText(viewer.nfoFont, raster.data(), width, height, 0, y, line.data(), static_cast<int>(line.size()), kWhite);
     y += lineHeight;
   }
-  // Texture row 0 is the block's bottom row, so the first line shows at the quad's top edge.
-  std::vector<uint32_t> texels(raster.size());
-  for (int row = 0; row < height; ++row) {
-    const uint32_t* from = raster.data() + static_cast<size_t>(height - 1 - row) * width;
-    uint32_t* to = texels.data() + static_cast<size_t>(row) * width;
-    for (int x = 0; x < width; ++x) to[x] = (from[x] & kOpaque) == 0 ? kWhite : 0u;
+  // White where drawn, clear elsewhere; then texture row 0 becomes the block's bottom row, so the
+  // first line shows at the quad's top edge. Done in place: the block may be large.
+  for (uint32_t& pixel : raster) pixel = (pixel & kOpaque) == 0 ? kWhite : 0u;
+  for (int row = 0; row < height / 2; ++row) {
+    uint32_t* upper = raster.data() + static_cast<size_t>(row) * width;
+    uint32_t* lower = raster.data() + static_cast<size_t>(height - 1 - row) * width;
+    std::swap_ranges(upper, upper + width, lower);
   }
-  return texels;
+  return raster;
 }
 
 bool RenderNfoTexture(NfoViewer& viewer, int& width, int& height) {
