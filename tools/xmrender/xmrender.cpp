@@ -99,6 +99,13 @@ void ShowProgress(double done, double total) {
 
 // Renders through FillBlock exactly as the music thread does, one ring block at a time.
 int RenderToWav(Song& song, double seconds, const std::string& out_path) {
+  FILE* file = std::fopen(out_path.c_str(), "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", out_path.c_str(), std::strerror(errno));
+    return 1;
+  }
+  // The program's player, since the sequencer keeps its channels there; its buffers
+  // are lent for the render and taken back before the song is freed.
   PlayerState& player = playerState;
   const uint32_t frames = static_cast<uint32_t>(seconds * 44100.0);
   std::vector<float> mix(static_cast<size_t>(player.ring_frames) * 2 + 64, 0.0f);
@@ -109,11 +116,6 @@ int RenderToWav(Song& song, double seconds, const std::string& out_path) {
   player.fill_index = 0;
   player.playing_song = &song;
 
-  FILE* file = std::fopen(out_path.c_str(), "wb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", out_path.c_str(), std::strerror(errno));
-    return 1;
-  }
   const std::vector<uint8_t> header = WavHeader(frames);
   bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
   const bool show_progress = isatty(STDERR_FILENO) != 0;
