@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kNoNote = 0;
 constexpr uint8_t kKeyOffNote = 255;
 constexpr int32_t kHighestBreakRow = 63;
 constexpr int32_t kMissingPatternRows = 64;  // as the loader makes a pattern the file lacks
