@@ -152,7 +152,25 @@ TEST(TraceTest, AmigaArpeggioUsesPeriodDistances) {
                                       }));
 }
 
-// Two channels come out in channel order on every tick, each with its own voice.
+// A pattern delay of one row at speed 3 keeps the row for 6 ticks, numbered on
+// past the speed, and the arpeggio keeps cycling by that tick number.
+TEST(TraceTest, PatternDelayCountsTicksOnAndTheArpeggioFollows) {
+  XmModule module = SmallModule(2, {4}, 3);
+  CellAt(module, 0, 0, 0) = Cell(kCFour, 1, kArpeggio, 0x47);
+  CellAt(module, 0, 0, 1) = Cell(0, 0, kExtended, 0xE1);
+  Playback play(module);
+  EXPECT_EQ(TraceChannel(play, 0, 7), (std::vector<Seen>{
+                                          {0, 0, kCFourPeriod, 0, 64, 64, kFull, 0},
+                                          {0, 1, kCFourPeriod, 4 * 64, 64, 64, kFull, 0},
+                                          {0, 2, kCFourPeriod, 7 * 64, 64, 64, kFull, 0},
+                                          {0, 3, kCFourPeriod, 0, 64, 64, kFull, 0},
+                                          {0, 4, kCFourPeriod, 4 * 64, 64, 64, kFull, 0},
+                                          {0, 5, kCFourPeriod, 7 * 64, 64, 64, kFull, 0},
+                                          {1, 0, kCFourPeriod, 0, 64, 64, kFull, 0},
+                                      }));
+}
+
+// Every channel comes out in channel order on every tick, each with its own voice.
 TEST(TraceTest, EveryChannelHasALinePerTick) {
   XmModule module = SmallModule(3, {4}, 2);
   CellAt(module, 0, 0, 2) = Cell(kCFour, 1);
