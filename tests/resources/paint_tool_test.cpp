@@ -43,7 +43,11 @@ class PaintRun : public testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_, ignored);
   }
   int RunPaint(const std::string& option) {
-    std::string command = "'" + PaintBinary().string() + "' " + option + " '" + dir_.string() + "'";
+    std::string command = "'";
+    command += PaintBinary().string();
+    command += "' " + option + " '";
+    command += dir_.string();
+    command += "'";
     return std::system(command.c_str());
   }
   fs::path dir_;
