@@ -47,22 +47,26 @@ void StartNoteOnVoice(MusicChannel& channel, Sample& sample) {
   voice->ramp_frames_left = 0;
 }
 
+// Panning 0 is hard left and 255 hard right, as XM modules are written.
+void SplitByPanning(int32_t volume, int32_t panning, MixerVoice& voice) {
+  voice.left_volume = (255 - panning) * volume / 255;
+  voice.right_volume = panning * volume / 255;
+}
+
 void UpdateVolume(const MusicChannel& channel, const Song& song, MixerVoice& voice) {
   constexpr double kScale = 255.0 / 34359738368.0;  // 255 / 2^35
   const double level = double(channel.volume + channel.volume_offset) * channel.vol_env_out *
                        double(channel.fadeout_volume) * song.global_volume * kScale;
   const int32_t volume = int32_t(level);
   voice.volume = volume;
-  voice.left_volume = voice.panning * volume / 255;
-  voice.right_volume = (255 - voice.panning) * volume / 255;
+  SplitByPanning(volume, voice.panning, voice);
 }
 
 void UpdatePanning(const MusicChannel& channel, MixerVoice& voice) {
   const int32_t reach = (128 - std::abs(channel.panning - 128)) / 32;
   const int32_t panning = std::clamp(channel.panning + (channel.pan_env_out - 32) * reach, 0, 255);
   voice.panning = panning;
-  voice.left_volume = voice.volume * panning / 255;
-  voice.right_volume = (255 - panning) * voice.volume / 255;
+  SplitByPanning(voice.volume, panning, voice);
 }
 
 void RewindVoice(MixerVoice& voice) {

@@ -199,8 +199,8 @@ TEST_F(VoiceFixture, FullVolumeCentredGivesHalfScaleSplitInTwo) {
   channel.update_flags = kUpdateVolume;
   UpdateVoice(channel, sample, song);
   EXPECT_EQ(player->voices[0].volume, 127);  // 127.5 truncated
-  EXPECT_EQ(player->voices[0].left_volume, 128 * 127 / 255);
-  EXPECT_EQ(player->voices[0].right_volume, 127 * 127 / 255);
+  EXPECT_EQ(player->voices[0].left_volume, 127 * 127 / 255);
+  EXPECT_EQ(player->voices[0].right_volume, 128 * 127 / 255);
 }
 
 struct VolumeCase {
@@ -267,13 +267,25 @@ INSTANTIATE_TEST_SUITE_P(Limits, PanningFormulaTest,
                                          PanningCase{.panning = 300, .envelope = 32, .voice_panning = 255},
                                          PanningCase{.panning = -20, .envelope = 32, .voice_panning = 0}));
 
+// Panning follows the XM convention: 0 is hard left, 255 hard right.
 TEST_F(VoiceFixture, PanningSplitsTheVoiceVolume) {
   player->voices[0].volume = 100;
   channel.panning = 200;
   channel.update_flags = kUpdatePanning;
   UpdateVoice(channel, sample, song);
-  EXPECT_EQ(player->voices[0].left_volume, 100 * 200 / 255);
-  EXPECT_EQ(player->voices[0].right_volume, 55 * 100 / 255);
+  EXPECT_EQ(player->voices[0].left_volume, 55 * 100 / 255);
+  EXPECT_EQ(player->voices[0].right_volume, 100 * 200 / 255);
+}
+
+TEST_F(VoiceFixture, HardPanningSilencesTheOtherSide) {
+  player->voices[0].volume = 100;
+  for (int32_t panning : {0, 255}) {
+    channel.panning = panning;
+    channel.update_flags = kUpdatePanning;
+    UpdateVoice(channel, sample, song);
+    EXPECT_EQ(player->voices[0].left_volume, panning == 0 ? 100 : 0) << panning;
+    EXPECT_EQ(player->voices[0].right_volume, panning == 255 ? 100 : 0) << panning;
+  }
 }
 
 TEST_F(VoiceFixture, LinearCFourSetsThePublishedStep) {
