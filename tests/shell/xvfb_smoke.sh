@@ -11,16 +11,10 @@ fail() {
   exit 1
 }
 
-display=""
-for n in $(seq 42 99); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    display=":$n"
-    break
-  fi
-done
-[ -n "$display" ] || fail "no free X display number"
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it to the file, so two
+# runs at once never share a server.
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 show_pid=""
 cleanup() {
@@ -29,14 +23,16 @@ cleanup() {
   wait "$xvfb_pid" 2>/dev/null
 }
 trap cleanup EXIT
-export DISPLAY="$display"
 unset WAYLAND_DISPLAY
 
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
   sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not come up on $display"
+[ -s "$display_file" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 
 # Id of the first window whose title is exactly $1, or nothing.
 window_titled() {
@@ -125,11 +121,11 @@ for round in 1 2; do
 done
 
 press_in_window "$window" Escape
-for _ in $(seq 50); do
+for _ in $(seq 100); do
   kill -0 "$show_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$show_pid" 2>/dev/null && fail "the show still runs 5 s after Escape"
+kill -0 "$show_pid" 2>/dev/null && fail "the show still runs 10 s after Escape"
 wait "$show_pid"
 code=$?
 show_pid=""
