@@ -50,7 +50,10 @@ int64_t FramesToBoundary(const MixerVoice& voice, const Sample& sample, uint64_t
   uint64_t step24 = (step == 0 ? kZeroStepReplacement : step) >> 8;
   if (step24 == 0) step24 = kZeroStepReplacement >> 8;  // steps below 2^-24 would divide by 0
   const uint64_t distance24 = distance >> 8;
-  return static_cast<int64_t>((distance24 + step24 - 1) / step24);
+  const int64_t frames = static_cast<int64_t>((distance24 + step24 - 1) / step24);
+  // A boundary closer than 2^-24 still lies ahead: at 0 frames the loop handling
+  // would find it not reached and the run would never move.
+  return (frames == 0 && distance > 0) ? 1 : frames;
 }
 
 // The fraction of a 32.32 position as a float in [0, 1): its top 23 bits become the

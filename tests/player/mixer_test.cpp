@@ -273,6 +273,20 @@ TEST(Mixer, PingPongLoopFromZeroTurnsWhenItOvershootsTheStart) {
   }
 }
 
+// A position a few 2^-32 short of a loop end is below the boundary's 24-bit
+// resolution; the voice must still move on and turn, not stand still for ever.
+TEST(Mixer, BoundaryCloserThanItsResolutionIsStillCrossed) {
+  for (uint8_t loop_type : {kLoopPingPong, kLoopForward}) {
+    TestSample s(59, loop_type, 14, 29, TimesTen);
+    MixerVoice voice = SteadyVoice(s.sample, 43 * kOne - 43, kOne / 3);
+    std::vector<float> out;
+    Mix(voice, out, 392);
+    EXPECT_EQ(voice.sample, &s.sample) << int(loop_type);
+    EXPECT_GE(voice.position, 14u) << int(loop_type);
+    EXPECT_LT(voice.position, 43u) << int(loop_type);
+  }
+}
+
 // A long forward loop keeps every read inside the loop: the sound repeats exactly.
 TEST(Mixer, ForwardLoopRepeatsItsValues) {
   TestSample s(30, kLoopForward, 4, 16, TimesTen);
