@@ -178,4 +178,41 @@ TEST_F(CreationFailureTest, ReopenFailureAfterToggleEndsTheShow) {
   EXPECT_FALSE(HeadlessWindow().fullscreenDisplay);
 }
 
+struct ReleaseFailureCase {
+  const char* name;
+  HeadlessStep step;
+  std::vector<std::string> messages;
+};
+
+class ReleaseFailureTest : public ShowTest, public ::testing::WithParamInterface<ReleaseFailureCase> {};
+
+// A release that fails at the end is reported and the tear-down goes on with the
+// next handle; a window left standing also keeps its class registered.
+TEST_P(ReleaseFailureTest, ReportsEachFailedReleaseAndGoesOn) {
+  const ReleaseFailureCase& c = GetParam();
+  RunScripted({}, 2, [&](int turn) {
+    if (turn == 1) HeadlessFailStep(c.step);
+  });
+  const std::vector<RecordedMessageBox>& boxes = HeadlessMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1 + c.messages.size());
+  for (size_t i = 0; i < c.messages.size(); ++i) {
+    ExpectBox(boxes[1 + i], c.messages[i], "SHUTDOWN ERROR", MessageButtons::Ok, MessageIcon::Information);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReleaseFailureTest,
+    ::testing::Values(
+        ReleaseFailureCase{.name = "ReleaseContext", .step = HeadlessStep::ReleaseContext,
+                           .messages = {"Release Of DC And RC Failed."}},
+        ReleaseFailureCase{.name = "DeleteContext", .step = HeadlessStep::DeleteContext,
+                           .messages = {"Release Rendering Context Failed."}},
+        ReleaseFailureCase{.name = "ReleaseDeviceContext", .step = HeadlessStep::ReleaseDeviceContext,
+                           .messages = {"Release Device Context Failed."}},
+        ReleaseFailureCase{.name = "DestroyWindow", .step = HeadlessStep::DestroyWindow,
+                           .messages = {"Could Not Release hWnd.", "Could Not Unregister Class."}},
+        ReleaseFailureCase{.name = "UnregisterClass", .step = HeadlessStep::UnregisterClass,
+                           .messages = {"Could Not Unregister Class."}}),
+    [](const ::testing::TestParamInfo<ReleaseFailureCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

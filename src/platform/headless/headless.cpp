@@ -202,6 +202,7 @@ bool RegisterWindowClass() {
 
 bool UnregisterWindowClass() {
   HeadlessPlatform& platform = Headless();
+  if (StepFails(HeadlessStep::UnregisterClass)) return false;
   // As on Windows: there must be a class, and no window of it may be left.
   if (!platform.window.classRegistered || platform.window.windowExists) return false;
   platform.window.classRegistered = false;
@@ -238,6 +239,7 @@ bool CreateShowWindow(bool fullscreen) {
 
 bool DestroyShowWindow() {
   HeadlessPlatform& platform = Headless();
+  if (StepFails(HeadlessStep::DestroyWindow)) return false;
   if (!platform.sdlWindow) return false;
   DropWindowAndContext(platform);
   platform.window.windowExists = false;
@@ -256,6 +258,7 @@ bool AcquireDeviceContext() {
 
 bool ReleaseDeviceContext() {
   HeadlessPlatform& platform = Headless();
+  if (StepFails(HeadlessStep::ReleaseDeviceContext)) return false;
   if (!platform.deviceContext) return false;
   platform.deviceContext = false;
   return true;
@@ -288,6 +291,7 @@ bool CreateRenderingContext() {
 
 bool DeleteRenderingContext() {
   HeadlessPlatform& platform = Headless();
+  if (StepFails(HeadlessStep::DeleteContext)) return false;
   if (!platform.context) return false;
   if (platform.window.contextCurrent) SDL_GL_MakeCurrent(platform.sdlWindow, nullptr);
   SDL_GL_DeleteContext(platform.context);
@@ -306,6 +310,7 @@ bool MakeRenderingContextCurrent() {
 
 bool ReleaseRenderingContext() {
   HeadlessPlatform& platform = Headless();
+  if (StepFails(HeadlessStep::ReleaseContext)) return false;
   if (platform.videoReady) SDL_GL_MakeCurrent(platform.sdlWindow, nullptr);
   platform.window.contextCurrent = false;
   return true;

@@ -43,6 +43,12 @@ enum class HeadlessStep {
   SetPixelFormat,
   CreateContext,
   MakeCurrent,
+  // Release steps: the step reports failure and leaves what it should have released.
+  ReleaseContext,
+  DeleteContext,
+  ReleaseDeviceContext,
+  DestroyWindow,
+  UnregisterClass,
 };
 void HeadlessFailStep(HeadlessStep step);
 
