@@ -10,31 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "player/module_io.h"
 #include "player/player_state.h"
 #include "player/sequencer.h"
 #include "player/sequencer_trace.h"
 #include "player/song.h"
 #include "player/xm_loader.h"
+#include "xmrender/module_file.h"
 
 namespace {
 
 constexpr long kMaxTicks = 10000000;
-
-std::vector<uint8_t> traceBytes;
-
-void* OpenTraceModule(int) { return NewMemoryFile(traceBytes.data(), traceBytes.size()); }
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  uint8_t chunk[65536];
-  size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
-}
 
 bool ParseTicks(const char* text, long& ticks) {
   char* end = nullptr;
@@ -56,17 +41,8 @@ int RunTrace(int argc, char** argv) {
   }
   long ticks = 0;
   if (!ParseTicks(argv[4], ticks)) return TraceUsage();
-  const char* path = argv[2];
-  if (!ReadWholeFile(path, traceBytes)) {
-    std::fprintf(stderr, "xmrender: cannot read %s: %s\n", path, std::strerror(errno));
-    return 1;
-  }
-  SetModuleIo(OpenTraceModule, MemoryFileClose, MemoryFileRead, MemoryFileSeek, MemoryFileTell);
-  Song* song = LoadSong(0);
-  if (song == nullptr) {
-    std::fprintf(stderr, "xmrender: %s is not an XM module this player accepts\n", path);
-    return 1;
-  }
+  Song* song = LoadModuleFile(argv[2]);
+  if (song == nullptr) return 1;
   auto player = std::make_unique<PlayerState>();
   ResetPlayback(*song, *player);
   std::printf("%s\n", TraceHeader().c_str());

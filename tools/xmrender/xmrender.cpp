@@ -17,6 +17,7 @@
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/xm_loader.h"
+#include "xmrender/module_file.h"
 #include "xmrender/trace.h"
 
 namespace {
@@ -30,34 +31,6 @@ void PrintUsage() {
                "       xmrender --resource ID -o OUT.wav [--seconds S]\n"
                "       xmrender --info INPUT.xm\n"
                "       xmrender --trace INPUT.xm --ticks N\n");
-}
-
-// The module file's bytes, which the file-backed reader hands out.
-std::vector<uint8_t> moduleBytes;
-
-void* OpenModuleFile(int) { return NewMemoryFile(moduleBytes.data(), moduleBytes.size()); }
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  uint8_t chunk[65536];
-  size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  return !failed;
-}
-
-Song* LoadModuleFile(const std::string& path) {
-  if (!ReadFile(path, moduleBytes)) {
-    std::fprintf(stderr, "xmrender: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-    return nullptr;
-  }
-  SetModuleIo(OpenModuleFile, MemoryFileClose, MemoryFileRead, MemoryFileSeek, MemoryFileTell);
-  Song* song = LoadSong(0);
-  if (song == nullptr) std::fprintf(stderr, "xmrender: %s is not an XM module this player accepts\n", path.c_str());
-  return song;
 }
 
 void PutU16(std::vector<uint8_t>& out, uint32_t value) {
@@ -183,8 +156,9 @@ void PrintEnvelope(const char* name, const Envelope& envelope) {
 }
 
 void PrintInfo(const Song& song) {
-  std::printf("module \"%s\", tracker \"%s\", version %d.%02d\n", TextField(moduleBytes, 17, 20).c_str(),
-              TextField(moduleBytes, 38, 20).c_str(), moduleBytes[59], moduleBytes[58]);
+  const std::vector<uint8_t>& bytes = LoadedModuleBytes();
+  std::printf("module \"%s\", tracker \"%s\", version %d.%02d\n", TextField(bytes, 17, 20).c_str(),
+              TextField(bytes, 38, 20).c_str(), bytes[59], bytes[58]);
   std::printf("song length %d, restart %d, channels %d, %s periods\n", song.song_length, song.restart_position,
               song.channel_count, (song.flags & 1) ? "linear" : "Amiga");
   std::printf("speed %d, BPM %d (%d frames per tick)\n", song.default_speed, song.default_bpm,
