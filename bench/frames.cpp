@@ -5,38 +5,13 @@
 // threads of its own), which says more than wall time on a busy machine.
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
-
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
 #include "platform/platform.h"
 #include "shell/frame.h"
 #include "shell/show_state.h"
-#include "shell/show_window.h"
+#include "show_fixture.h"
 #include "text/nfo_viewer.h"
 
 namespace {
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The window stays open for all modes, as it does in the show.
-bool OpenWindowOnce() {
-  static const bool opened = [] {
-    ResetShowState();
-    musicMuted = true;  // frames only: no module is loaded, nothing to start
-    return OpenShowWindow();
-  }();
-  return opened;
-}
 
 // What the F3 key prepares before the viewer's first frame, without the music switch.
 void PrepareNfoViewer() {
@@ -51,27 +26,13 @@ void PrepareNfoViewer() {
 }
 
 void BM_DrawFrame(benchmark::State& state) {
-  if (!OpenWindowOnce()) {
-    state.SkipWithError("no window and rendering context");
-    return;
-  }
+  if (!ShowWindowReady(state)) return;
   const int mode = static_cast<int>(state.range(0));
   if (mode == kModeNfoViewer) PrepareNfoViewer();
   ShowMode = mode;
-  std::vector<double> frameMs;
-  const double cpuBefore = ProcessCpuSeconds();
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    DrawFrame();
-    glFinish();  // the frame's cost includes the rendering, not just queuing the calls
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(elapsed.count());
-    frameMs.push_back(elapsed.count() * 1000.0);
-  }
-  if (frameMs.empty()) return;
-  state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(frameMs.size());
-  std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
-  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  FrameTimes times;
+  for (auto _ : state) TimeFrame(state, times, DrawFrame);
+  ReportFrameTimes(state, times);
 }
 
 BENCHMARK(BM_DrawFrame)
