@@ -5,15 +5,13 @@
 // run from tests/effects, then look at them before committing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "effects/backdrop_logo.h"
 #include "effects/images.h"
 #include "gl_test_context.h"
+#include "support/golden.h"
 #include "text/captions.h"
 #include "text/nfo_viewer.h"
 #include "text/scroller.h"
@@ -297,16 +295,10 @@ TEST(EffectState, BackdropTurnsLightingOffAndScrollerSetsTheBlendFunction) {
 // ---------------------------------------------------------------------------
 // Goldens of the show's own pictures.
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-
 // The scene rectangle [x0, x0 + width) x [y0, y0 + height) (y upward), averaged over
 // factor x factor blocks, top row first.
-Image Crop(const std::vector<uint8_t>& frame, int x0, int y0, int width, int height, int factor) {
-  Image image{.width = width / factor, .height = height / factor, .rgb = {}};
+SmallFrame Crop(const std::vector<uint8_t>& frame, int x0, int y0, int width, int height, int factor) {
+  SmallFrame image{.width = width / factor, .height = height / factor, .rgb = {}};
   for (int by = 0; by < image.height; ++by) {
     for (int bx = 0; bx < image.width; ++bx) {
       int sum[3] = {0, 0, 0};
@@ -325,46 +317,8 @@ Image Crop(const std::vector<uint8_t>& frame, int x0, int y0, int width, int hei
   return image;
 }
 
-bool WritePpm(const std::string& path, const Image& image) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << image.width << " " << image.height << "\n255\n";
-  out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-  return static_cast<bool>(out);
-}
-
-bool ReadPpm(const std::string& path, Image& image) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6" || maxValue != 255) return false;
-  in.get();
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-  return static_cast<bool>(in);
-}
-
-// Small rendering differences pass; a moved, missing or recoloured effect does not.
-void ExpectMatchesGolden(const Image& actual, const std::string& name) {
-  const std::string path = "golden/" + name + ".ppm";
-  const char* update = std::getenv("QRB_UPDATE_GOLDENS");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(WritePpm(path, actual)) << path;
-    return;
-  }
-  Image golden;
-  ASSERT_TRUE(ReadPpm(path, golden)) << "missing " << path << " (see the file header to make it)";
-  ASSERT_EQ(golden.width, actual.width);
-  ASSERT_EQ(golden.height, actual.height);
-  size_t farOff = 0;
-  long total = 0;
-  for (size_t i = 0; i < golden.rgb.size(); ++i) {
-    const int d = std::abs(golden.rgb[i] - actual.rgb[i]);
-    total += d;
-    if (d > 24) ++farOff;
-  }
-  const double meanDifference = static_cast<double>(total) / static_cast<double>(golden.rgb.size());
-  EXPECT_LE(meanDifference, 2.0) << name;
-  EXPECT_LE(farOff, golden.rgb.size() / 100) << name << ": values more than 24 off";
+void ExpectMatchesGolden(const SmallFrame& actual, const std::string& name) {
+  ExpectLikeGolden(actual, "golden/" + name + ".ppm");
 }
 
 // The show's pictures in records of the test's own.
@@ -425,11 +379,11 @@ TEST(MainPartGolden, LogoInBothParts) {
   ASSERT_TRUE(show.loaded);
   ClearFrame();
   DrawBouncingLogo(show.logo, logoTexture);
-  const Image mainLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
+  const SmallFrame mainLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
   ClearFrame();
   show.logo = BouncingLogo{};
   DrawBouncingLogo(show.logo, logoHiddenTexture);
-  const Image hiddenLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
+  const SmallFrame hiddenLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
   ExpectMatchesGolden(mainLogo, "logo");
   ExpectMatchesGolden(hiddenLogo, "logo_hidden");
 }
