@@ -56,15 +56,18 @@ void SlideVolume(MusicChannel& channel, int32_t change) {
   channel.update_flags |= kUpdateVolume;
 }
 
-// Up wins when both nibbles are set.
+// One tick of a slide whose parameter holds up in its high nibble and down in its
+// low one: up wins when both are set, and the slide stops at 0 and at top.
+int32_t NibbleSlide(int32_t value, uint8_t parameter, int32_t top) {
+  const uint8_t up = HighNibble(parameter);
+  const uint8_t down = LowNibble(parameter);
+  if (up != 0) return std::min(value + up, top);
+  if (down != 0) return std::max(value - down, 0);
+  return value;
+}
+
 void VolumeSlideFromMemory(MusicChannel& channel) {
-  const uint8_t up = HighNibble(channel.vol_slide_memory);
-  const uint8_t down = LowNibble(channel.vol_slide_memory);
-  if (up != 0) {
-    channel.volume = std::min(channel.volume + up, kTopVolume);
-  } else if (down != 0) {
-    channel.volume = std::max(channel.volume - down, 0);
-  }
+  channel.volume = NibbleSlide(channel.volume, channel.vol_slide_memory, kTopVolume);
   channel.update_flags |= kUpdateVolume;
 }
 
@@ -360,25 +363,13 @@ void ExtendedTick(EffectContext& e);
 
 // Changes the song's global volume only; each channel hears it at its next volume update.
 void GlobalVolumeSlideTick(EffectContext& e) {
-  const uint8_t up = HighNibble(e.song.global_volume_slide);
-  const uint8_t down = LowNibble(e.song.global_volume_slide);
-  if (up != 0) {
-    e.song.global_volume = std::min(e.song.global_volume + up, kTopVolume);
-  } else if (down != 0) {
-    e.song.global_volume = std::max(e.song.global_volume - down, 0);
-  }
+  e.song.global_volume = NibbleSlide(e.song.global_volume, e.song.global_volume_slide, kTopVolume);
 }
 
+// Right is the high nibble, left the low one.
 void PanningSlideTick(EffectContext& e) {
-  MusicChannel& channel = e.channel;
-  const uint8_t right = HighNibble(channel.pan_slide_memory);
-  const uint8_t left = LowNibble(channel.pan_slide_memory);
-  if (right != 0) {
-    channel.panning = std::min(channel.panning + right, kTopPanning);
-  } else if (left != 0) {
-    channel.panning = std::max(channel.panning - left, 0);
-  }
-  channel.update_flags |= kUpdatePanning;
+  e.channel.panning = NibbleSlide(e.channel.panning, e.channel.pan_slide_memory, kTopPanning);
+  e.channel.update_flags |= kUpdatePanning;
 }
 
 void MultiRetriggerTick(EffectContext& e) {
