@@ -5,6 +5,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 fuzz_seconds=${FUZZ_SECONDS:-60}
+# A fixed seed keeps the test run reproducible; set FUZZ_SEED=0 for a fresh one each run.
+fuzz_seed=${FUZZ_SEED:-1}
 build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DQRB_FUZZ=ON -DQRB_TESTS=OFF -DQRB_BENCH=OFF \
@@ -25,5 +27,5 @@ if [ -n "$regressions" ]; then
 fi
 
 echo "fuzz: fuzzing for $fuzz_seconds s"
-"$fuzzer" -max_total_time="$fuzz_seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
+"$fuzzer" -seed="$fuzz_seed" -max_total_time="$fuzz_seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$build/crash-" "$corpus"
