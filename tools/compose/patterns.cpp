@@ -24,6 +24,19 @@ int RowsOf(const XmModule& module, int pattern) { return module.patterns[static_
 
 uint8_t Clamp(int note) { return static_cast<uint8_t>(note < 1 ? 1 : note > 96 ? 96 : note); }
 
+// Calls write(step, row) for each step character, one row each from at.row until the
+// pattern ends; spaces and '|' only group the steps for the reader.
+template <typename Write>
+void ForEachStep(const XmModule& module, Place at, std::string_view steps, Write&& write) {
+  int row = at.row;
+  for (char c : steps) {
+    if (c == ' ' || c == '|') continue;
+    if (row >= RowsOf(module, at.pattern)) break;
+    write(c, row);
+    ++row;
+  }
+}
+
 }  // namespace
 
 uint8_t NoteNumber(std::string_view name) {
@@ -68,27 +81,19 @@ void WriteMelody(XmModule& module, Place at, std::string_view tokens, int instru
 }
 
 void WriteDrums(XmModule& module, Place at, std::string_view hits, const DrumVoice& voice) {
-  int row = at.row;
-  for (char c : hits) {
-    if (c == ' ' || c == '|') continue;
-    if (row >= RowsOf(module, at.pattern)) break;
+  ForEachStep(module, at, hits, [&](char c, int row) {
     const int volume = c == 'X' ? voice.accent : c == 'x' ? voice.normal : c == 'o' ? voice.ghost : 0;
-    if (volume > 0) {
-      XmCell& cell = CellAt(module, at.pattern, row, at.channel);
-      cell.note = voice.note;
-      cell.instrument = static_cast<uint8_t>(voice.instrument);
-      cell.volume = SetVolumeByte(volume);
-    }
-    ++row;
-  }
+    if (volume <= 0) return;
+    XmCell& cell = CellAt(module, at.pattern, row, at.channel);
+    cell.note = voice.note;
+    cell.instrument = static_cast<uint8_t>(voice.instrument);
+    cell.volume = SetVolumeByte(volume);
+  });
 }
 
 void WriteBass(XmModule& module, Place at, std::string_view steps, const Chord& chord, int instrument,
                int volume, int transpose) {
-  int row = at.row;
-  for (char c : steps) {
-    if (c == ' ' || c == '|') continue;
-    if (row >= RowsOf(module, at.pattern)) break;
+  ForEachStep(module, at, steps, [&](char c, int row) {
     XmCell& cell = CellAt(module, at.pattern, row, at.channel);
     int interval = -1;
     switch (c) {
@@ -105,16 +110,12 @@ void WriteBass(XmModule& module, Place at, std::string_view steps, const Chord& 
       cell.instrument = static_cast<uint8_t>(instrument);
       cell.volume = SetVolumeByte(volume);
     }
-    ++row;
-  }
+  });
 }
 
 void WriteArpeggio(XmModule& module, Place at, std::string_view steps, const Chord& chord, int instrument,
                    int volume, int transpose) {
-  int row = at.row;
-  for (char c : steps) {
-    if (c == ' ' || c == '|') continue;
-    if (row >= RowsOf(module, at.pattern)) break;
+  ForEachStep(module, at, steps, [&](char c, int row) {
     XmCell& cell = CellAt(module, at.pattern, row, at.channel);
     if (c == 'x') {
       cell.note = Clamp(chord.root + transpose);
@@ -125,8 +126,7 @@ void WriteArpeggio(XmModule& module, Place at, std::string_view steps, const Cho
       cell.effect = kFxArpeggio;
       cell.parameter = ArpeggioParameter(chord);
     }
-    ++row;
-  }
+  });
 }
 
 void SetEffect(XmModule& module, Place at, uint8_t effect, uint8_t parameter) {
