@@ -11,13 +11,16 @@
 
 namespace {
 
-struct FullscreenKeyCase {
+// A key pressed before turn 1 and released before turn 2.
+struct KeyPressCase {
   const char* name;
   std::vector<PlatformEvent> press;    // before turn 1
   std::vector<PlatformEvent> release;  // before turn 2
 };
 
-class FullscreenKeyTest : public ShowTest, public ::testing::WithParamInterface<FullscreenKeyCase> {};
+std::string KeyPressCaseName(const ::testing::TestParamInfo<KeyPressCase>& info) { return info.param.name; }
+
+class FullscreenKeyTest : public ShowTest, public ::testing::WithParamInterface<KeyPressCase> {};
 
 // F1 and a typed lowercase p (the same code) rebuild the window full screen, with
 // mode and music untouched.
@@ -43,17 +46,11 @@ TEST_P(FullscreenKeyTest, TogglesFullscreenOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FullscreenKeyTest,
-    ::testing::Values(FullscreenKeyCase{.name = "F1", .press = {KeyDown(kKeyF1)}, .release = {KeyUp(kKeyF1)}},
-                      FullscreenKeyCase{.name = "LowercaseP", .press = Typed("p"), .release = {}}),
-    [](const ::testing::TestParamInfo<FullscreenKeyCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(KeyPressCase{.name = "F1", .press = {KeyDown(kKeyF1)}, .release = {KeyUp(kKeyF1)}},
+                      KeyPressCase{.name = "LowercaseP", .press = Typed("p"), .release = {}}),
+    KeyPressCaseName);
 
-struct MusicKeyCase {
-  const char* name;
-  std::vector<PlatformEvent> press;    // before turn 1
-  std::vector<PlatformEvent> release;  // before turn 2
-};
-
-class MusicKeyTest : public ShowTest, public ::testing::WithParamInterface<MusicKeyCase> {};
+class MusicKeyTest : public ShowTest, public ::testing::WithParamInterface<KeyPressCase> {};
 
 // M, numpad minus and a typed lowercase m (which sets both entries) each toggle the music once.
 TEST_P(MusicKeyTest, TogglesMusicOnce) {
@@ -69,10 +66,10 @@ TEST_P(MusicKeyTest, TogglesMusicOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MusicKeyTest,
-    ::testing::Values(MusicKeyCase{.name = "M", .press = {KeyDown(kKeyLetterM)}, .release = {KeyUp(kKeyLetterM)}},
-                      MusicKeyCase{.name = "NumpadMinus", .press = {KeyDown(kKeySubtract)}, .release = {KeyUp(kKeySubtract)}},
-                      MusicKeyCase{.name = "LowercaseM", .press = Typed("m"), .release = {}}),
-    [](const ::testing::TestParamInfo<MusicKeyCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(KeyPressCase{.name = "M", .press = {KeyDown(kKeyLetterM)}, .release = {KeyUp(kKeyLetterM)}},
+                      KeyPressCase{.name = "NumpadMinus", .press = {KeyDown(kKeySubtract)}, .release = {KeyUp(kKeySubtract)}},
+                      KeyPressCase{.name = "LowercaseM", .press = Typed("m"), .release = {}}),
+    KeyPressCaseName);
 
 using LoopTest = ShowTest;
 
