@@ -17,6 +17,15 @@ uint32_t Little(const std::vector<uint8_t>& bytes, size_t offset, int size) {
   return value;
 }
 
+// One channel and one pattern of a single row, played once.
+XmModule OneRowModule() {
+  XmModule module;
+  module.channels = 1;
+  AddPattern(module, 1);
+  module.orders = {0};
+  return module;
+}
+
 TEST(XmWriter, HeaderHoldsTheModulesFields) {
   XmModule module;
   module.name = "header check";
@@ -56,10 +65,7 @@ struct PackCase {
 class CellPackingTest : public testing::TestWithParam<PackCase> {};
 
 TEST_P(CellPackingTest, CellIsWrittenInItsShortestForm) {
-  XmModule module;
-  module.channels = 1;
-  AddPattern(module, 1);
-  module.orders = {0};
+  XmModule module = OneRowModule();
   CellAt(module, 0, 0, 0) = GetParam().cell;
   const std::vector<uint8_t> bytes = WriteXm(module);
   const size_t pattern = 60 + 276;
@@ -84,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PackCase{.what = "an empty pattern stores no data", .cell = {}, .packed = {}}));
 
 TEST(XmWriter, SampleDataIsDeltaEncoded) {
-  XmModule module;
-  module.channels = 1;
-  AddPattern(module, 1);
-  module.orders = {0};
+  XmModule module = OneRowModule();
   XmInstrument instrument;
   XmSample eight;
   eight.data = {10, 5, -3, 127, -128};
@@ -109,10 +112,7 @@ TEST(XmWriter, SampleDataIsDeltaEncoded) {
 }
 
 TEST(XmWriter, LoopsAreWrittenInBytes) {
-  XmModule module;
-  module.channels = 1;
-  AddPattern(module, 1);
-  module.orders = {0};
+  XmModule module = OneRowModule();
   XmInstrument instrument;
   XmSample sample;
   sample.bits = 16;
