@@ -75,8 +75,8 @@ void ReportRealTime(benchmark::State& state, int64_t frames) {
   state.counters["voice_frames"] = benchmark::Counter(static_cast<double>(frames) * kSoundingVoices);
 }
 
-void BM_FillBlock32VoicesNoRamp(benchmark::State& state) {
-  MixRig rig;
+// Fills one ring block per iteration, as the music thread does.
+void FillBlocks(benchmark::State& state, MixRig& rig) {
   int64_t frames = 0;
   for (auto _ : state) {
     FillBlock(*rig.player);
@@ -84,6 +84,11 @@ void BM_FillBlock32VoicesNoRamp(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(rig.ring.data());
   ReportRealTime(state, frames);
+}
+
+void BM_FillBlock32VoicesNoRamp(benchmark::State& state) {
+  MixRig rig;
+  FillBlocks(state, rig);
 }
 BENCHMARK(BM_FillBlock32VoicesNoRamp);
 // A fixed number of blocks, for counting instructions under callgrind.
@@ -105,13 +110,7 @@ void BM_FillBlock32VoicesRampEveryTick(benchmark::State& state) {
   MixRig rig;
   rampPlayer = rig.player.get();
   rig.song.tick_handler = RetargetEveryTick;
-  int64_t frames = 0;
-  for (auto _ : state) {
-    FillBlock(*rig.player);
-    frames += rig.player->block_frames;
-  }
-  benchmark::DoNotOptimize(rig.ring.data());
-  ReportRealTime(state, frames);
+  FillBlocks(state, rig);
 }
 BENCHMARK(BM_FillBlock32VoicesRampEveryTick);
 
