@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capture/capture_options.h"
-#include "capture/png_encoder.h"
+#include "png/png.h"
 #include "platform/headless/headless.h"
 #include "shell/music.h"
 #include "shell/run_show.h"
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     if (WantsPng(options, frame)) {
       const HeadlessWindowState window = HeadlessWindow();
       const std::vector<uint8_t> png =
-          EncodePngRgba(window.clientWidth, window.clientHeight, HeadlessReadFrame());
+          EncodePng(window.clientWidth, window.clientHeight, HeadlessReadFrame());
       if (png.empty() || !WriteFileBytes(FramePath(options.outDir, frame), png)) writeFailed = true;
     }
     ++frame;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "paint/png.h"
+#include "png/png.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "paint/look.h"
 #include "paint/pictures.h"
-#include "paint/png.h"
+#include "png/png.h"
 
 static bool WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* file = std::fopen(path.c_str(), "wb");
