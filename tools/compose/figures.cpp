@@ -43,21 +43,21 @@ ModuleFigures MeasureModule(const XmModule& module) {
       const int x = cell.parameter >> 4;
       const int y = cell.parameter & 15;
       switch (cell.effect) {
-        case kFxSpeed:
+        case kSpeedOrTempo:
           if (cell.parameter < 32) speed = cell.parameter;
           else bpm = cell.parameter;
           break;
-        case kFxJump:
+        case kPositionJump:
           next_row = 0;
           next_position = cell.parameter < length ? cell.parameter : 0;
           jumped = true;
           break;
-        case kFxBreak:
+        case kPatternBreak:
           next_row = 10 * x + y > 63 ? 0 : 10 * x + y;
           if (!jumped) next_position = position + 1;
           if (next_position >= length) next_position = 0;
           break;
-        case kFxExtended:
+        case kExtended:
           if (x == 0xE) delay_rows = y;
           break;
         default:

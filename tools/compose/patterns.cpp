@@ -70,7 +70,7 @@ void WriteMelody(XmModule& module, Place at, std::string_view tokens, int instru
     if (row >= RowsOf(module, at.pattern)) break;
     XmCell& cell = CellAt(module, at.pattern, row, at.channel);
     if (token == "^") {
-      cell.note = kKeyOff;
+      cell.note = kNoteKeyOff;
     } else if (const uint8_t note = NoteNumber(token); note != 0) {
       cell.note = note;
       cell.instrument = static_cast<uint8_t>(instrument);
@@ -102,7 +102,7 @@ void WriteBass(XmModule& module, Place at, std::string_view steps, const Chord& 
       case '5': interval = 7; break;
       case '3': interval = chord.minor ? 3 : 4; break;
       case '7': interval = 10; break;
-      case '^': cell.note = kKeyOff; break;
+      case '^': cell.note = kNoteKeyOff; break;
       default: break;
     }
     if (interval >= 0) {
@@ -123,7 +123,7 @@ void WriteArpeggio(XmModule& module, Place at, std::string_view steps, const Cho
       cell.volume = SetVolumeByte(volume);
     }
     if (c == 'x' || c == '-') {
-      cell.effect = kFxArpeggio;
+      cell.effect = kArpeggio;
       cell.parameter = ArpeggioParameter(chord);
     }
   });
@@ -149,10 +149,10 @@ void WriteEcho(XmModule& module, int pattern, int from, int to, int delay, int v
     if (!IsEvent(source)) continue;
     XmCell& cell = CellAt(module, pattern, row + delay, to);
     cell.note = source.note;
-    if (source.note != kKeyOff) {
+    if (source.note != kNoteKeyOff) {
       cell.instrument = source.instrument;
       cell.volume = SetVolumeByte(volume);
-      cell.effect = kFxPanning;
+      cell.effect = kSetPanning;
       cell.parameter = panning;
     }
   }
@@ -162,11 +162,11 @@ void AddVibrato(XmModule& module, int pattern, int channel, int min_rows, int st
   const int rows = RowsOf(module, pattern);
   for (int row = 0; row < rows; ++row) {
     const XmCell& cell = CellAt(module, pattern, row, channel);
-    if (cell.note == 0 || cell.note == kKeyOff) continue;
+    if (cell.note == 0 || cell.note == kNoteKeyOff) continue;
     int end = row + 1;
     while (end < rows && !IsEvent(CellAt(module, pattern, end, channel))) ++end;
     if (end - row < min_rows) continue;
-    for (int r = row + start; r < end; ++r) SetEffect(module, {pattern, channel, r}, kFxVibrato, parameter);
+    for (int r = row + start; r < end; ++r) SetEffect(module, {pattern, channel, r}, kVibrato, parameter);
   }
 }
 
@@ -175,11 +175,11 @@ void AddGlides(XmModule& module, int pattern, int channel, uint8_t speed) {
   bool sounding = false;
   for (int row = 0; row < rows; ++row) {
     XmCell& cell = CellAt(module, pattern, row, channel);
-    if (cell.note == kKeyOff) {
+    if (cell.note == kNoteKeyOff) {
       sounding = false;
     } else if (cell.note != 0) {
       if (sounding && cell.effect == 0 && cell.parameter == 0) {
-        cell.effect = kFxTonePorta;
+        cell.effect = kTonePortamento;
         cell.parameter = speed;
         // Keep the instrument number so the envelope restarts softly with the glide.
       }
@@ -187,8 +187,8 @@ void AddGlides(XmModule& module, int pattern, int channel, uint8_t speed) {
     } else if (sounding) {
       // Rows after a glided note keep sliding toward it.
       const XmCell* previous = &CellAt(module, pattern, row - 1, channel);
-      if (previous->effect == kFxTonePorta && cell.effect == 0 && cell.parameter == 0) {
-        cell.effect = kFxTonePorta;
+      if (previous->effect == kTonePortamento && cell.effect == 0 && cell.parameter == 0) {
+        cell.effect = kTonePortamento;
         cell.parameter = 0;
       }
     }

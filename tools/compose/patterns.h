@@ -6,29 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "player/channel_effects.h"  // the effect command numbers
 #include "xmwriter/xm_writer.h"
 
-constexpr uint8_t kKeyOff = 97;
+constexpr uint8_t kNoteKeyOff = 97;  // the note that releases the key
 
-// Effect numbers as stored in the cell.
-enum Fx : uint8_t {
-  kFxArpeggio = 0x0,
-  kFxPortaUp = 0x1,
-  kFxPortaDown = 0x2,
-  kFxTonePorta = 0x3,
-  kFxVibrato = 0x4,
-  kFxTremolo = 0x7,
-  kFxPanning = 0x8,
-  kFxOffset = 0x9,
-  kFxVolumeSlide = 0xA,
-  kFxJump = 0xB,
-  kFxSetVolume = 0xC,
-  kFxBreak = 0xD,
-  kFxExtended = 0xE,
-  kFxSpeed = 0xF,
-  kFxKeyOff = 20,   // K
-  kFxRetrigger = 27,  // R
-};
 // Extended sub-commands (high nibble of the E parameter).
 constexpr uint8_t kExPanning = 0x80;
 constexpr uint8_t kExRetrigger = 0x90;

@@ -44,7 +44,7 @@ void WriteGroove(XmModule& m, int pattern, int bar, Groove groove) {
       WriteDrums(m, {pattern, kChSnare, row}, "....X.......X...", kSnareVoice);
       // A flam: the second stroke lands three ticks into the row.
       WriteDrums(m, {pattern, kChSnare, row + 15}, "o", kSnareVoice);
-      SetEffect(m, {pattern, kChSnare, row + 15}, kFxExtended, kExNoteDelay | 3);
+      SetEffect(m, {pattern, kChSnare, row + 15}, kExtended, kExNoteDelay | 3);
       WriteDrums(m, {pattern, kChHat, row}, "xxXxxxXxxxXxxxXx", kHatVoice);
       WriteDrums(m, {pattern, kChHat, row + 6}, "x", kOpenHatVoice);
       WriteDrums(m, {pattern, kChHat, row + 14}, "x", kOpenHatVoice);
@@ -63,12 +63,12 @@ void WriteGroove(XmModule& m, int pattern, int bar, Groove groove) {
       WriteDrums(m, {pattern, kChSnare, row}, bar == 0 ? "x...x...x...x..." : "x.x.x.x.x.x.x.x.", kSnareVoice);
       if (bar >= 2) {
         for (int r = row; r < row + kBar; ++r) {
-          ForceEffect(m, {pattern, kChSnare, r}, kFxRetrigger, bar == 2 ? 0x03 : 0x91);
+          ForceEffect(m, {pattern, kChSnare, r}, kMultiRetrigger, bar == 2 ? 0x03 : 0x91);
         }
       }
       if (bar == 3) {
         // The hats stutter with retriggers in the last bar.
-        for (int r = row; r < row + kBar; r += 2) SetEffect(m, {pattern, kChHat, r}, kFxExtended, kExRetrigger | 2);
+        for (int r = row; r < row + kBar; r += 2) SetEffect(m, {pattern, kChHat, r}, kExtended, kExRetrigger | 2);
       }
       break;
   }
@@ -97,7 +97,7 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
         cell.note = static_cast<uint8_t>(chord.root + 36);
         cell.instrument = chord.minor ? kMinorStab : kMajorStab;
         cell.volume = SetVolumeByte(r == 0 ? 42 : 32);
-        cell.effect = kFxExtended;
+        cell.effect = kExtended;
         cell.parameter = kExNoteCut | 4;  // staccato
       }
     }
@@ -105,7 +105,7 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
   if (s.fill) {
     // Four toms, each falling in pitch as it rings.
     WriteMelody(m, {pattern, kChTom, 56}, "G3 . A2 . E2 . C2 .", kTom, 46);
-    for (int r = 56; r < 64; ++r) ForceEffect(m, {pattern, kChTom, r}, kFxPortaDown, 0x08);
+    for (int r = 56; r < 64; ++r) ForceEffect(m, {pattern, kChTom, r}, kPortamentoDown, 0x08);
   }
   if (!s.melody.empty()) {
     WriteMelody(m, {pattern, kChLead, 0}, s.melody, kLead, 38);
@@ -169,14 +169,14 @@ XmModule ComposeHiddenTheme() {
   const int intro = AddPattern(m, 64);
   WriteSection(m, intro, {.chords = drive, .groove = Groove::Intro, .stabs = false, .fill = true});
   WriteMelody(m, {intro, kChFx, 0}, "C3", kRiser, 28);
-  for (int r = 0; r < 64; ++r) ForceEffect(m, {intro, kChFx, r}, kFxPortaUp, 0x01);
-  CellAt(m, intro, 60, kChFx).note = kKeyOff;
+  for (int r = 0; r < 64; ++r) ForceEffect(m, {intro, kChFx, r}, kPortamentoUp, 0x01);
+  CellAt(m, intro, 60, kChFx).note = kNoteKeyOff;
 
   const int call = AddPattern(m, 64);
   WriteSection(m, call, {.chords = drive, .melody = kRiffCall});
   // The loop starts here, so it sets its own speed and tempo.
-  ForceEffect(m, {call, kChKick, 0}, kFxSpeed, 6);
-  ForceEffect(m, {call, kChSnare, 0}, kFxSpeed, kTempo);
+  ForceEffect(m, {call, kChKick, 0}, kSpeedOrTempo, 6);
+  ForceEffect(m, {call, kChSnare, 0}, kSpeedOrTempo, kTempo);
 
   const int answer = AddPattern(m, 64);
   WriteSection(m, answer, {.chords = turn, .melody = kRiffAnswer, .fill = true});
@@ -187,19 +187,19 @@ XmModule ComposeHiddenTheme() {
   // Half time: speed 12 over 32 rows, then a pattern break.
   const int half = AddPattern(m, 64);
   WriteSection(m, half, {.chords = drive, .melody = kHalfTimeLine, .groove = Groove::HalfTime, .stabs = false});
-  ForceEffect(m, {half, kChKick, 0}, kFxSpeed, 12);
+  ForceEffect(m, {half, kChKick, 0}, kSpeedOrTempo, 12);
   // The bass dives on the last row before the break.
-  ForceEffect(m, {half, kChBass, 31}, kFxPortaDown, 0x10);
-  ForceEffect(m, {half, kChHat, 31}, kFxBreak, 0x00);
+  ForceEffect(m, {half, kChBass, 31}, kPortamentoDown, 0x10);
+  ForceEffect(m, {half, kChHat, 31}, kPatternBreak, 0x00);
 
   const int build = AddPattern(m, 64);
   WriteSection(m, build, {.chords = climb, .groove = Groove::Build, .arp = true});
-  ForceEffect(m, {build, kChKick, 0}, kFxSpeed, 6);
+  ForceEffect(m, {build, kChKick, 0}, kSpeedOrTempo, 6);
   WriteMelody(m, {build, kChFx, 0}, "C3", kRiser, 20);
-  for (int r = 0; r < 64; ++r) ForceEffect(m, {build, kChFx, r}, kFxPortaUp, 0x02);
+  for (int r = 0; r < 64; ++r) ForceEffect(m, {build, kChFx, r}, kPortamentoUp, 0x02);
   // In the second half of the build the stabs swell with a volume slide instead of stopping short.
-  for (int r = 32; r < 63; ++r) ForceEffect(m, {build, kChStab, r}, kFxVolumeSlide, 0x10);
-  CellAt(m, build, 63, kChFx).note = kKeyOff;
+  for (int r = 32; r < 63; ++r) ForceEffect(m, {build, kChStab, r}, kVolumeSlide, 0x10);
+  CellAt(m, build, 63, kChFx).note = kNoteKeyOff;
 
   const int finale = AddPattern(m, 64);
   WriteSection(m, finale, {.chords = turn, .melody = kRiffAnswer, .fill = true});
@@ -209,6 +209,6 @@ XmModule ComposeHiddenTheme() {
               static_cast<uint8_t>(build),  static_cast<uint8_t>(call),          static_cast<uint8_t>(answer),
               static_cast<uint8_t>(climb_pattern), static_cast<uint8_t>(call),   static_cast<uint8_t>(finale)};
   m.restart_position = 1;
-  ForceEffect(m, {finale, kChKick, 63}, kFxJump, static_cast<uint8_t>(m.restart_position));
+  ForceEffect(m, {finale, kChKick, 63}, kPositionJump, static_cast<uint8_t>(m.restart_position));
   return m;
 }

@@ -71,7 +71,7 @@ void WriteDrumBar(XmModule& m, int pattern, int bar, Drums drums, bool fill) {
       // Open hats on the off-beats, cut before the next beat.
       for (int beat = 0; beat < 4; ++beat) {
         WriteDrums(m, {pattern, kChHat, row + beat * 4 + 2}, "x", kOpenHatVoice);
-        SetEffect(m, {pattern, kChHat, row + beat * 4 + 2}, kFxExtended, kExNoteCut | 5);
+        SetEffect(m, {pattern, kChHat, row + beat * 4 + 2}, kExtended, kExNoteCut | 5);
       }
       break;
     case Drums::Breakdown:
@@ -89,7 +89,7 @@ void WriteDrumBar(XmModule& m, int pattern, int bar, Drums drums, bool fill) {
   if (fill && last) {
     WriteDrums(m, {pattern, kChSnare, row + 8}, "x.xoX.xX", kSnareVoice);
     // Ghost strokes start a little into the sample: brighter, without the body.
-    SetEffect(m, {pattern, kChSnare, row + 11}, kFxOffset, 0x04);
+    SetEffect(m, {pattern, kChSnare, row + 11}, kSampleOffset, 0x04);
   }
 }
 
@@ -105,11 +105,11 @@ void WriteChordBar(XmModule& m, int pattern, int bar, const Chord& chord, Chords
       if (beat == 3) {
         cell.volume = SetVolumeByte(22);
       } else {
-        cell.effect = kFxSetVolume;
+        cell.effect = kSetVolume;
         cell.parameter = 30;
       }
     }
-    SetEffect(m, {pattern, kChChord, row + 14}, kFxExtended, kExNoteCut | 3);
+    SetEffect(m, {pattern, kChChord, row + 14}, kExtended, kExNoteCut | 3);
   } else if (style == Chords::Pads) {
     XmCell& cell = CellAt(m, pattern, row, kChChord);
     cell.note = note;
@@ -215,14 +215,14 @@ XmModule ComposeMainTheme() {
   WriteSection(m, intro1, {.chords = verse, .drums = Drums::HatsOnly, .chord_style = Chords::Pads, .bass = false,
                            .echo = false});
   // Speed and tempo are set on the first row and again where the loop starts.
-  ForceEffect(m, {intro1, kChKick, 0}, kFxSpeed, 6);
-  ForceEffect(m, {intro1, kChSnare, 0}, kFxSpeed, 125);
+  ForceEffect(m, {intro1, kChKick, 0}, kSpeedOrTempo, 6);
+  ForceEffect(m, {intro1, kChSnare, 0}, kSpeedOrTempo, 125);
   // A noise sweep climbs through the last bar into the groove.
   WriteMelody(m, {intro1, kChEcho, 48}, "C3", kRiser, 20);
   for (int row = 48; row < 64; ++row) {
-    ForceEffect(m, {intro1, kChEcho, row}, kFxPortaUp, 0x03);
+    ForceEffect(m, {intro1, kChEcho, row}, kPortamentoUp, 0x03);
   }
-  CellAt(m, intro1, 63, kChEcho).note = kKeyOff;
+  CellAt(m, intro1, 63, kChEcho).note = kNoteKeyOff;
 
   const int intro2 = AddPattern(m, 64);
   WriteSection(m, intro2, {.chords = verse, .drums = Drums::Full, .chord_style = Chords::Stabs, .echo = false,
@@ -230,8 +230,8 @@ XmModule ComposeMainTheme() {
 
   const int theme_call = AddPattern(m, 64);
   WriteSection(m, theme_call, {.chords = verse, .melody = kThemeCall});
-  ForceEffect(m, {theme_call, kChKick, 0}, kFxSpeed, 6);
-  ForceEffect(m, {theme_call, kChSnare, 0}, kFxSpeed, 125);
+  ForceEffect(m, {theme_call, kChKick, 0}, kSpeedOrTempo, 6);
+  ForceEffect(m, {theme_call, kChSnare, 0}, kSpeedOrTempo, 125);
 
   const int theme_answer = AddPattern(m, 64);
   WriteSection(m, theme_answer, {.chords = verse, .melody = kThemeAnswer, .fill = true});
@@ -250,8 +250,8 @@ XmModule ComposeMainTheme() {
   WriteSection(m, build, {.chords = bridge, .melody = kBreakdownLine, .drums = Drums::Build,
                           .chord_style = Chords::Pads, .echo = false, .glides = true, .arp_transpose = 24});
   WriteMelody(m, {build, kChEcho, 32}, "C3", kRiser, 16);
-  for (int row = 32; row < 64; ++row) ForceEffect(m, {build, kChEcho, row}, kFxPortaUp, 0x02);
-  CellAt(m, build, 63, kChEcho).note = kKeyOff;
+  for (int row = 32; row < 64; ++row) ForceEffect(m, {build, kChEcho, row}, kPortamentoUp, 0x02);
+  CellAt(m, build, 63, kChEcho).note = kNoteKeyOff;
 
   const int theme_high = AddPattern(m, 64);
   WriteSection(m, theme_high, {.chords = verse, .melody = kThemeHigh, .drums = Drums::Driving});
@@ -269,6 +269,6 @@ XmModule ComposeMainTheme() {
               static_cast<uint8_t>(theme_call),   static_cast<uint8_t>(theme_answer),
               static_cast<uint8_t>(chorus_call),  static_cast<uint8_t>(finale)};
   m.restart_position = 2;
-  ForceEffect(m, {finale, kChKick, 63}, kFxJump, static_cast<uint8_t>(m.restart_position));
+  ForceEffect(m, {finale, kChKick, 63}, kPositionJump, static_cast<uint8_t>(m.restart_position));
   return m;
 }

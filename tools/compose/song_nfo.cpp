@@ -67,11 +67,11 @@ void WritePadChord(XmModule& m, int pattern, int row, const Harmony& h, bool sta
       cell.parameter = 0;
       for (int r = row + 1; r < row + 4; ++r) ForceEffect(m, {pattern, channel, r}, 0, 0);
       // Spread the three voices across the stereo field once they sound.
-      ForceEffect(m, {pattern, channel, row + 1}, kFxPanning, static_cast<uint8_t>(88 + voice * 40));
+      ForceEffect(m, {pattern, channel, row + 1}, kSetPanning, static_cast<uint8_t>(88 + voice * 40));
     } else {
-      cell.effect = kFxTonePorta;
+      cell.effect = kTonePortamento;
       cell.parameter = kPadGlide;
-      for (int r = row + 1; r < row + 4; ++r) ForceEffect(m, {pattern, channel, r}, kFxTonePorta, 0);
+      for (int r = row + 1; r < row + 4; ++r) ForceEffect(m, {pattern, channel, r}, kTonePortamento, 0);
     }
   }
 }
@@ -91,13 +91,13 @@ void ShapeHeldNotes(XmModule& m, int pattern) {
   const int rows = m.patterns[static_cast<size_t>(pattern)].rows;
   for (int row = 0; row < rows; ++row) {
     const XmCell& cell = CellAt(m, pattern, row, kChLead);
-    if (cell.note == 0 || cell.note == kKeyOff) continue;
+    if (cell.note == 0 || cell.note == kNoteKeyOff) continue;
     int end = row + 1;
     while (end < rows && CellAt(m, pattern, end, kChLead).note == 0) ++end;
     if (end - row < 6) continue;
     for (int r = row + 3; r < end; ++r) {
-      if (r < row + 8) SetEffect(m, {pattern, kChLead, r}, kFxVibrato, 0x41);
-      else SetEffect(m, {pattern, kChLead, r}, kFxVolumeSlide, 0x01);
+      if (r < row + 8) SetEffect(m, {pattern, kChLead, r}, kVibrato, 0x41);
+      else SetEffect(m, {pattern, kChLead, r}, kVolumeSlide, 0x01);
     }
   }
 }
@@ -117,7 +117,7 @@ void WriteSection(XmModule& m, int pattern, const Section& s) {
       }
     }
     if (s.tremolo) {
-      for (int r = row + 4; r < row + kBar; ++r) ForceEffect(m, {pattern, kChPadHigh, r}, kFxTremolo, 0x44);
+      for (int r = row + 4; r < row + kBar; ++r) ForceEffect(m, {pattern, kChPadHigh, r}, kTremolo, 0x44);
     }
   }
   if (!s.melody.empty()) {
@@ -181,8 +181,8 @@ XmModule ComposeNfoTheme() {
   WriteSection(m, intro, {.bars = home, .bells = false, .perc = false});
   WritePadChord(m, intro, 0, kDmaj7, true);
   for (int bar = 2; bar < 4; ++bar) WriteBells(m, intro, bar * kBar, home.harmony[static_cast<size_t>(bar)]);
-  ForceEffect(m, {intro, kChBass, 0}, kFxSpeed, 6);
-  ForceEffect(m, {intro, kChBell, 0}, kFxSpeed, 84);
+  ForceEffect(m, {intro, kChBass, 0}, kSpeedOrTempo, 6);
+  ForceEffect(m, {intro, kChBell, 0}, kSpeedOrTempo, 84);
 
   const int call = AddPattern(m, 64);
   WriteSection(m, call, {.bars = home, .melody = kThemeCall, .bells = false});
@@ -195,7 +195,7 @@ XmModule ComposeNfoTheme() {
   // The turnaround is two bars long: a pattern break leaves the rest unplayed.
   const int turnaround = AddPattern(m, 64);
   WriteSection(m, turnaround, {.bars = turn, .melody = kTurnaround, .bells = true, .perc = true});
-  ForceEffect(m, {turnaround, kChBass, 31}, kFxBreak, 0x00);
+  ForceEffect(m, {turnaround, kChBass, 31}, kPatternBreak, 0x00);
 
   m.orders = {static_cast<uint8_t>(intro),  static_cast<uint8_t>(call),         static_cast<uint8_t>(answer),
               static_cast<uint8_t>(bridge), static_cast<uint8_t>(lift_pattern), static_cast<uint8_t>(call),
