@@ -58,6 +58,7 @@ bool LoadImages(BigScroller& scroller, CreditsCaptions& captions, NfoViewer& vie
   viewer.lowerLitTexture = UploadRawPicture(130, 9, 9);
   viewer.upperIdleTexture = UploadRawPicture(131, 9, 9);
   viewer.upperLitTexture = UploadRawPicture(132, 9, 9);
+  ForgetNfoTexture(viewer);  // its text texture belonged to the previous context
   mainBackdropTexture = UploadRawPicture(133, 1024, 768);
   hiddenBackdropTexture = UploadRawPicture(138, 1024, 768);
   logoTexture = UploadRawPicture(135, 300, 90);

@@ -7,7 +7,6 @@
 #include "effects/flag.h"
 #include "effects/images.h"
 #include "platform/platform.h"
-#include "text/nfo_viewer.h"
 
 const char greetingsText[] =
     "QRB42M SENDS GREETINGS"
@@ -113,8 +112,6 @@ bool RenderTextStrips(uint32_t color, std::vector<GLuint>& list) {
 }
 
 bool CreateGreetingStrips() {
-  // The set-up runs in every new rendering context; the viewer's text texture died with the old one.
-  ForgetNfoTexture(nfoViewer);
   DeleteTextFont(greetingFont);
   greetingFont = CreateTextFont(12, 12, "TERMINAL");
   bool rendered = false;

@@ -193,6 +193,22 @@ TEST(LoadImages, UploadsEveryPictureAtItsSizeAndLaysOutTheScroller) {
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
+// Loading the pictures into a new rendering context tells the viewer that its text texture is gone.
+TEST(LoadImages, ANewContextLetsTheViewerRenderItsTextAgain) {
+  GlTestContext context;
+  ASSERT_TRUE(context.ready);
+  BigScroller scroller;
+  CreditsCaptions captions;
+  NfoViewer viewer;
+  viewer.nfoTexture = 0;
+  viewer.nfoTextureLost = false;
+  ASSERT_TRUE(LoadImages(scroller, captions, viewer));
+  EXPECT_FALSE(viewer.nfoTextureLost) << "nothing rendered yet, nothing lost";
+  viewer.nfoTexture = 33;
+  ASSERT_TRUE(LoadImages(scroller, captions, viewer));
+  EXPECT_TRUE(viewer.nfoTextureLost);
+}
+
 // A re-created window loads everything again; the scroller starts over from the right edge.
 TEST(LoadImages, RunningAgainInANewContextReplacesTheNamesAndRestartsTheScroller) {
   BigScroller scroller;

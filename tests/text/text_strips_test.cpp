@@ -12,7 +12,6 @@
 #include "effects/flag.h"
 #include "effects/gl_test_context.h"
 #include "platform/platform.h"
-#include "text/nfo_viewer.h"
 
 namespace {
 
@@ -206,26 +205,6 @@ TEST(Strips, InkRowsAreWhereTheTextLies) {
   EXPECT_LT(rows.first, rows.last);
   const InkRows none = FindInkRows(DrawTextLine(holder.font, "    ", 4, kGreetingColors[0], kCanvasHeight));
   EXPECT_LT(none.last, none.first);
-}
-
-}  // namespace
-
-namespace {
-
-// The set-up of a new rendering context tells the viewer that its text texture is gone.
-TEST(Strips, ANewContextLetsTheViewerRenderItsTextAgain) {
-  GlTestContext context;
-  ASSERT_TRUE(context.ready);
-  InitFlag();
-  const NfoViewer before = nfoViewer;
-  nfoViewer.nfoTexture = 0;
-  nfoViewer.nfoTextureLost = false;
-  CreateGreetingStrips();
-  EXPECT_FALSE(nfoViewer.nfoTextureLost) << "nothing rendered yet, nothing lost";
-  nfoViewer.nfoTexture = 33;
-  CreateGreetingStrips();
-  EXPECT_TRUE(nfoViewer.nfoTextureLost);
-  nfoViewer = before;
 }
 
 }  // namespace
