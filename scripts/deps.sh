@@ -28,8 +28,11 @@ qrb_install_missing_packages() {
     sudo=(sudo)
   fi
   echo "== Installing missing Debian packages: ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another install may hold the package lock (a second build script running at
+  # the same time): wait for it instead of failing.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=1200)
+  "${sudo[@]}" apt-get "${wait_for_lock[@]}" update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait_for_lock[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
 # How run.sh and test.sh configure build/: the same options, so neither rebuilds
