@@ -9,6 +9,7 @@ QRB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils sox
   clang libclang-rt-14-dev valgrind
+  libxmp-dev
 )
 
 qrb_install_missing_packages() {
