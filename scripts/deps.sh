@@ -8,6 +8,8 @@ QRB_PACKAGES=(
   libfreetype-dev fonts-terminus fonts-terminus-otb fonts-dejavu-core zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils sox
+  # SDL draws its X11 message boxes with the X core fonts, which Xvfb only recommends.
+  xfonts-base
   clang libclang-rt-14-dev valgrind
   libxmp-dev
 )

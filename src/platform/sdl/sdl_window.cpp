@@ -3,6 +3,7 @@
 // messages a Windows window procedure would get.
 #include <SDL.h>
 
+#include <cstdio>
 #include <deque>
 
 #include "platform/platform.h"
@@ -104,7 +105,12 @@ MessageAnswer ShowMessageBox(const char* text, const char* caption, MessageButto
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButtons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) return MessageAnswer::Failed;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    // Nobody was asked; a desktop without what the box needs (fonts, a dialog
+    // program) would otherwise leave the user guessing why.
+    std::fprintf(stderr, "qrb42m: could not show the message box \"%s\": %s\n", box.title, SDL_GetError());
+    return MessageAnswer::Failed;
+  }
   switch (pressed) {
     case kYes: return MessageAnswer::Yes;
     case kNo: return MessageAnswer::No;
