@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qrb42m-capture: %s\n%s", error.c_str(), kCaptureUsage);
     return 2;
   }
+  if (options.helpWanted) {
+    std::fputs(kCaptureUsage, stdout);
+    return 0;
+  }
   std::error_code made;
   std::filesystem::create_directories(options.outDir, made);
   if (made || !std::filesystem::is_directory(options.outDir)) {

@@ -124,6 +124,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
   bool haveList = false;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
+    if (name == "--help" || name == "-h") {
+      options.helpWanted = true;
+      return true;
+    }
     if (i + 1 >= argc) {
       error = name.rfind("--", 0) == 0 ? "missing value after " + name : "unexpected argument '" + name + "'";
       return false;

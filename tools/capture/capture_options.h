@@ -16,6 +16,7 @@ struct CaptureOptions {
   int pngEvery = 1;                    // every K-th frame becomes a PNG (0: only pngFrames)
   std::set<int> pngFrames;
   std::string outDir = "capture";
+  bool helpWanted = false;             // --help or -h: print the usage, run nothing
 };
 
 // Fills options from argv; false with a message in `error` when an argument is wrong.

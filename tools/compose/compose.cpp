@@ -15,6 +15,8 @@ struct ModuleJob {
   XmModule (*compose)();
 };
 
+constexpr char kUsage[] = "usage: compose --out DIR [--info]\n";
+
 constexpr ModuleJob kJobs[] = {{107, ComposeMainTheme}, {137, ComposeNfoTheme}, {139, ComposeHiddenTheme}};
 
 void PrintFigures(int id, const XmModule& module, size_t bytes) {
@@ -37,13 +39,16 @@ int main(int argc, char** argv) {
       out_dir = argv[++i];
     } else if (arg == "--info") {
       info = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
     } else {
-      std::fprintf(stderr, "usage: compose --out DIR [--info]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
   if (out_dir.empty()) {
-    std::fprintf(stderr, "usage: compose --out DIR [--info]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::error_code error;

@@ -2,6 +2,7 @@
 // PNG files DIR/raw-<id>.png to look at, with a few look-*.png scenes that
 // show them in place (--preview DIR).
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,14 +18,20 @@ static bool WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes)
   return std::fclose(file) == 0 && ok;
 }
 
+static const char kUsage[] = "usage: paint --out DIR | --preview DIR\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: paint --out DIR | --preview DIR\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string mode = argv[1];
   if (mode != "--out" && mode != "--preview") {
-    std::fprintf(stderr, "paint: unknown option %s\n", argv[1]);
+    std::fprintf(stderr, "paint: unknown option %s\n%s", argv[1], kUsage);
     return 2;
   }
   std::string dir = argv[2];
