@@ -23,6 +23,10 @@ constexpr float kSwingLimit = 20.0f;  // degrees
 constexpr float kRollLimit = 10.0f;   // degrees
 constexpr int32_t kFastSwings = 10;
 constexpr int32_t kHoldAtBottom = 149;  // frames
+// The longest clock step one move takes: a slow frame's worth. A stall or a window
+// re-creation then cannot throw the swing or the roll far past its limit, from
+// where the bounce logic would never bring it back.
+constexpr int64_t kLongestStepMs = 50;
 
 size_t VertexIndex(int column, int row) { return static_cast<size_t>(column * kFlagGridSize + row); }
 
@@ -256,9 +260,12 @@ bool InitFlag(FlagState& state) {
   return true;
 }
 
+void ResumeFlagClock(FlagState& state) { state.lastClock = ProcessClockMs(); }
+
 void MoveFlag(FlagState& state, size_t stripCount) {
   const uint32_t now = ProcessClockMs();
-  const int64_t elapsed = static_cast<int64_t>(now) - static_cast<int64_t>(state.lastClock);
+  const int64_t elapsed =
+      std::clamp<int64_t>(static_cast<int64_t>(now) - static_cast<int64_t>(state.lastClock), 0, kLongestStepMs);
   state.lastClock = now;
   const float dt = static_cast<float>(elapsed) / 1000.0f * state.motionScale;
   if (!state.velocitiesSet) {
@@ -332,4 +339,5 @@ void DrawFlag(FlagState& state, const GreetingStrips& strips) {
 
 bool InitFlag() { return InitFlag(flag); }
 void MoveFlag() { MoveFlag(flag, greetingStrips.lists[0].size()); }
+void ResumeFlagClock() { ResumeFlagClock(flag); }
 void DrawFlag() { DrawFlag(flag, greetingStrips); }

@@ -33,7 +33,7 @@ struct FlagState {
   int32_t holdFrames = -1;  // frames left in the pause at the bottom of the slow swing, -1 none
   int32_t waveFrameCounter = 0;  // paces the wave: one column every second frame
   float motionScale = 0.31f;  // scaled seconds per real second
-  uint32_t lastClock = 0;  // process clock (ms) at the previous move or at InitFlag
+  uint32_t lastClock = 0;  // process clock (ms) at the previous move, at InitFlag or at entering the part
   // Skip quads wholly outside the view or showing only clear texels, and draw the rest
   // from vertex arrays; the picture is the same as drawing every quad one by one.
   bool skipHiddenQuads = true;
@@ -45,8 +45,11 @@ extern FlagState flag;
 void BuildFlagGrid(FlagState& state);
 // Builds the centred grid, stores the canvas size and GL hints, re-bases the clock.
 bool InitFlag(FlagState& state);
-// Advances scroll, swing and roll by the process clock time since the previous call.
+// Advances scroll, swing and roll by the process clock time since the previous call,
+// taking at most a slow frame's worth in one call.
 void MoveFlag(FlagState& state, size_t stripCount);
+// Measures the next move from now: time spent away from the flags does not move them.
+void ResumeFlagClock(FlagState& state);
 // Draws one flag per strip of list 0, four layers each, and advances the wave.
 void DrawFlag(FlagState& state, const GreetingStrips& strips);
 // Moves the wave by one column toward column 0 (the z of every row rotates).
@@ -54,4 +57,5 @@ void StepFlagWave(FlagState& state);
 
 bool InitFlag();
 void MoveFlag();
+void ResumeFlagClock();
 void DrawFlag();

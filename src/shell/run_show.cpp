@@ -2,6 +2,7 @@
 // the hidden part's code and the switches between show modes.
 #include "shell/run_show.h"
 
+#include "effects/flag.h"
 #include "platform/platform.h"
 #include "shell/debug_print.h"
 #include "shell/frame.h"
@@ -56,6 +57,7 @@ void OnCodeComplete() {
   SwitchSong(ShowMode == kModeHidden ? kMainSongId : kHiddenSongId);
   codePosition = 0;
   ShowMode = ShowMode == kModeHidden ? kModeMain : kModeHidden;
+  if (ShowMode == kModeHidden) ResumeFlagClock();
 }
 
 // A wrong character ends the attempt; it does not count as a new first letter.

@@ -79,6 +79,7 @@ TEST(FlagGrid, DepthIsASineAlongTheColumns) {
 struct FirstMoveCase {
   const char* name;
   uint32_t elapsedMs;
+  uint32_t movedMs;  // the elapsed time, or a slow frame's worth when longer
 };
 
 class FlagFirstMove : public FlagMotion, public ::testing::WithParamInterface<FirstMoveCase> {};
@@ -86,7 +87,7 @@ class FlagFirstMove : public FlagMotion, public ::testing::WithParamInterface<Fi
 // The first move gives both velocities the positive direction and steps by the elapsed time.
 TEST_P(FlagFirstMove, StartsEverythingInThePositiveDirection) {
   Step(GetParam().elapsedMs);
-  const float dt = ScaledSeconds(static_cast<float>(GetParam().elapsedMs));
+  const float dt = ScaledSeconds(static_cast<float>(GetParam().movedMs));
   EXPECT_FLOAT_EQ(state.tiltVelocity, 350.0f * dt);
   EXPECT_FLOAT_EQ(state.tiltAngle, 350.0f * dt);
   EXPECT_FLOAT_EQ(state.rollVelocity, 10.0f * dt);
@@ -96,10 +97,10 @@ TEST_P(FlagFirstMove, StartsEverythingInThePositiveDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Elapsed, FlagFirstMove,
-                         ::testing::Values(FirstMoveCase{.name = "one_frame", .elapsedMs = 16},
-                                           FirstMoveCase{.name = "tenth_second", .elapsedMs = 100},
-                                           FirstMoveCase{.name = "no_time", .elapsedMs = 0},
-                                           FirstMoveCase{.name = "a_second", .elapsedMs = 1000}),
+                         ::testing::Values(FirstMoveCase{.name = "one_frame", .elapsedMs = 16, .movedMs = 16},
+                                           FirstMoveCase{.name = "tenth_second", .elapsedMs = 100, .movedMs = 50},
+                                           FirstMoveCase{.name = "no_time", .elapsedMs = 0, .movedMs = 0},
+                                           FirstMoveCase{.name = "a_second", .elapsedMs = 1000, .movedMs = 50}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct WrapCase {
@@ -114,18 +115,18 @@ class FlagWrap : public FlagMotion, public ::testing::WithParamInterface<WrapCas
 // The row starts again at x 14 as soon as x drops below the strip count times -14.1.
 TEST_P(FlagWrap, StartsAgainBelowTheRowLength) {
   state.flagX = GetParam().startX;
-  Step(100, GetParam().strips);
-  const float moved = GetParam().startX - 4.0f * ScaledSeconds(100.0f);
+  Step(40, GetParam().strips);
+  const float moved = GetParam().startX - 4.0f * ScaledSeconds(40.0f);
   EXPECT_FLOAT_EQ(state.flagX, GetParam().wraps ? kFlagStartX : moved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FlagWrap,
-    ::testing::Values(WrapCase{.name = "five_just_below", .strips = 5, .startX = -70.4f, .wraps = true},
-                      WrapCase{.name = "five_still_above", .strips = 5, .startX = -70.3f, .wraps = false},
-                      WrapCase{.name = "one_just_below", .strips = 1, .startX = -14.0f, .wraps = true},
-                      WrapCase{.name = "one_still_above", .strips = 1, .startX = -13.9f, .wraps = false},
-                      WrapCase{.name = "none_below_zero", .strips = 0, .startX = 0.1f, .wraps = true}),
+    ::testing::Values(WrapCase{.name = "five_just_below", .strips = 5, .startX = -70.46f, .wraps = true},
+                      WrapCase{.name = "five_still_above", .strips = 5, .startX = -70.44f, .wraps = false},
+                      WrapCase{.name = "one_just_below", .strips = 1, .startX = -14.06f, .wraps = true},
+                      WrapCase{.name = "one_still_above", .strips = 1, .startX = -14.04f, .wraps = false},
+                      WrapCase{.name = "none_below_zero", .strips = 0, .startX = 0.04f, .wraps = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ten bounces at the top, a slow sink to -20, one debug line, a 149-frame hold, then fast again.
@@ -200,34 +201,53 @@ TEST_F(FlagMotion, RollStaysWithinItsLimits) {
   EXPECT_GT(highest, 10.0f - step);
 }
 
-// Time spent in other modes arrives as one big step: the angles jump past their limits and
-// then flip direction every frame; beyond +20 the swing counts a bounce every second frame.
-TEST_F(FlagMotion, TimeSpentElsewhereComesAsOneBigStep) {
+struct StallCase {
+  const char* name;
+  uint32_t stallMs;  // clock time between two moves
+  uint32_t movedMs;  // what the move takes of it
+};
+
+class FlagStall : public FlagMotion, public ::testing::WithParamInterface<StallCase> {};
+
+// A stall moves the flags by a slow frame's worth at most, so the swing and the roll
+// keep bouncing between their limits afterwards instead of running away.
+TEST_P(FlagStall, MovesAtMostASlowFramesWorth) {
   for (int frame = 0; frame < 3; ++frame) Step(static_cast<uint32_t>(kFrameMs));
   const float xBefore = state.flagX;
   const float rollBefore = state.rollAngle;
-  Step(60000);
-  const float big = ScaledSeconds(60000.0f);
-  EXPECT_FLOAT_EQ(state.flagX, xBefore - 4.0f * big);
-  EXPECT_FLOAT_EQ(state.rollAngle, rollBefore + 10.0f * big);
-  EXPECT_GT(state.tiltAngle, 20.0f);
+  Step(GetParam().stallMs);
+  const float moved = ScaledSeconds(static_cast<float>(GetParam().movedMs));
+  EXPECT_FLOAT_EQ(state.flagX, xBefore - 4.0f * moved);
+  EXPECT_FLOAT_EQ(state.rollAngle, rollBefore + 10.0f * moved);
 
-  float previousRoll = state.rollAngle;
-  float previousChange = 0.0f;
-  int frames = 0;
-  for (; frames < 40 && state.swingCount < 10; ++frames) {
+  const float swingStep = 350.0f * ScaledSeconds(50.0f);
+  const float rollStep = 10.0f * ScaledSeconds(kFrameMs);
+  for (int frame = 0; frame < 200; ++frame) {
     Step(static_cast<uint32_t>(kFrameMs));
-    const float change = state.rollAngle - previousRoll;
-    EXPECT_GT(state.rollAngle, 10.0f);
-    if (frames > 0) {
-      EXPECT_LT(change * previousChange, 0.0f) << "frame " << frames;
-    }
-    previousChange = change;
-    previousRoll = state.rollAngle;
+    ASSERT_LE(std::abs(state.tiltAngle), 20.0f + swingStep) << "frame " << frame;
+    ASSERT_LE(std::abs(state.rollAngle), 10.0f + rollStep) << "frame " << frame;
   }
-  EXPECT_EQ(state.swingCount, 10);
-  EXPECT_LE(frames, 20);
-  EXPECT_GE(frames, 18);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, FlagStall,
+                         ::testing::Values(StallCase{.name = "a_minute", .stallMs = 60000, .movedMs = 50},
+                                           StallCase{.name = "two_seconds", .stallMs = 2000, .movedMs = 50},
+                                           StallCase{.name = "just_slow", .stallMs = 50, .movedMs = 50},
+                                           StallCase{.name = "under_the_limit", .stallMs = 49, .movedMs = 49}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Resuming the clock forgets the time spent away: the next move is one frame's worth.
+TEST_F(FlagMotion, ResumingTheClockForgetsTheTimeAway) {
+  for (int frame = 0; frame < 3; ++frame) Step(static_cast<uint32_t>(kFrameMs));
+  const FlagState before = state;
+  HeadlessAdvanceClock(25000);
+  ResumeFlagClock(state);
+  EXPECT_EQ(state.lastClock, HeadlessClockMs());
+  Step(static_cast<uint32_t>(kFrameMs));
+  const float dt = ScaledSeconds(kFrameMs);
+  EXPECT_FLOAT_EQ(state.flagX, before.flagX - 4.0f * dt);
+  EXPECT_FLOAT_EQ(state.rollAngle, before.rollAngle + 10.0f * dt);
+  EXPECT_FLOAT_EQ(state.tiltAngle, before.tiltAngle + 350.0f * dt);
 }
 
 // The wave moves one column toward column 0 and column 90 takes column 0's depth.
