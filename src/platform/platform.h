@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---------------------------------------------------------------------------
 // Windows virtual-key codes, the numbering the shell's key table uses.
@@ -100,6 +101,12 @@ void SleepMs(uint32_t milliseconds);
 void HideConsole(const char* newTitle);
 // Standard output (the hidden console); recorded by the headless backend.
 void ConsoleWrite(const char* text);
+
+// ---------------------------------------------------------------------------
+// Files the user may put beside the show.
+// Opens path for binary reading only when it is a regular file; a named pipe, a
+// device or a folder gives null at once, without waiting on the open.
+std::FILE* OpenRegularFile(const char* path);
 
 // ---------------------------------------------------------------------------
 // Resources embedded in the executable at build time.

@@ -39,7 +39,7 @@ struct FileCloser {
 
 bool LoadNfoLines(NfoViewer& viewer, const char* path) {
   viewer.nfoLines.clear();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(path));
   if (!file) return false;
 
   LineReader reader{.viewer = viewer, .line = {}, .lineOpen = false};

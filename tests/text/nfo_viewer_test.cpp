@@ -3,8 +3,13 @@
 
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -77,11 +82,51 @@ TEST_F(NfoFile, MissingFileIsFalseAndEmptiesTheLines) {
   EXPECT_TRUE(viewer.nfoLines.empty());
 }
 
-TEST_F(NfoFile, AFolderInPlaceOfTheFileIsFalse) {
-  fs::create_directory(folder_ / "qrb42.nfo");
+// Anything but a regular file is refused at once, as a missing file is. A FIFO must not
+// block the open: a writer standing by would otherwise feed it a line, and it would load.
+enum class NotAFile { Folder, Fifo, Device };
+
+struct NotAFileCase {
+  const char* name;
+  NotAFile kind;
+};
+
+class NfoNotAFile : public NfoFile, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NfoNotAFile, IsRefusedWithoutWaiting) {
+  std::string path = (folder_ / "qrb42.nfo").string();
+  if (GetParam().kind == NotAFile::Folder) fs::create_directory(path);
+  if (GetParam().kind == NotAFile::Fifo) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  }
+  if (GetParam().kind == NotAFile::Device) path = "/dev/zero";
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    if (GetParam().kind != NotAFile::Fifo) return;
+    while (!done) {  // a non-blocking open for writing succeeds only once a reader waits
+      const int descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (descriptor >= 0) {
+        (void)!write(descriptor, "fed\r\n", 5);
+        close(descriptor);
+        return;
+      }
+      usleep(1000);
+    }
+  });
   NfoViewer viewer;
-  EXPECT_FALSE(LoadNfoLines(viewer, (folder_ / "qrb42.nfo").c_str()));
+  viewer.nfoLines = {"old"};
+  const bool loaded = LoadNfoLines(viewer, path.c_str());
+  done = true;
+  writer.join();
+  EXPECT_FALSE(loaded);
+  EXPECT_TRUE(viewer.nfoLines.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NfoNotAFile,
+                         ::testing::Values(NotAFileCase{.name = "folder", .kind = NotAFile::Folder},
+                                           NotAFileCase{.name = "fifo", .kind = NotAFile::Fifo},
+                                           NotAFileCase{.name = "device", .kind = NotAFile::Device}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NfoFile, TheShowReadsTheFileFromTheWorkingDirectory) {
   Write("from the working directory\r\n");
