@@ -325,7 +325,12 @@ void SwapShowBuffers() {
   HeadlessPlatform& platform = Headless();
   if (platform.swapHook) platform.swapHook();
   if (!platform.sdlWindow) return;
-  if (platform.window.contextCurrent) SDL_GL_SwapWindow(platform.sdlWindow);
+  if (platform.window.contextCurrent) {
+    SDL_GL_SwapWindow(platform.sdlWindow);
+    // A real swap waits for the frame; off screen nothing does, and the software
+    // renderer would queue frame after frame (and their memory) behind the show.
+    glFinish();
+  }
   ++platform.window.swapCount;
 }
 
