@@ -23,7 +23,8 @@ struct CommandResult {
 
 inline CommandResult RunXmRender(const std::string& arguments) {
   CommandResult result;
-  const std::string command = XmRenderPath().string() + " " + arguments + " 2>&1";
+  // Standard error joins the pipe first, so an argument may still send standard output elsewhere.
+  const std::string command = XmRenderPath().string() + " 2>&1 " + arguments;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   char buffer[4096];

@@ -94,6 +94,7 @@ struct FailureCase {
   const char* what;
   std::string arguments;  // "%m" stands for the module, "%d" for the test directory
   int exit_code;
+  const char* says = "xmrender";  // part of the message
 };
 
 class XmRenderFailure : public XmRender, public testing::WithParamInterface<FailureCase> {};
@@ -105,10 +106,14 @@ TEST_P(XmRenderFailure, ExitsNonZeroWithAMessage) {
   {
     std::ofstream text(directory / "not_a_module.xm");
     text << "Extended Mod\nthis is just text\n";
+    std::ofstream huge(directory / "huge.xm");
+    huge << "Extended Module: ";
   }
+  // Past the most a module can have, without taking the disk space (a sparse file).
+  fs::resize_file(directory / "huge.xm", uint64_t{1} << 31);
   const CommandResult result = RunXmRender(arguments);
   EXPECT_EQ(result.exit_code, GetParam().exit_code) << GetParam().what << "\n" << result.output;
-  EXPECT_NE(result.output.find("xmrender"), std::string::npos) << GetParam().what << "\n" << result.output;
+  EXPECT_NE(result.output.find(GetParam().says), std::string::npos) << GetParam().what << "\n" << result.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,6 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{.what = "no output named", .arguments = "%m", .exit_code = 2},
                     FailureCase{.what = "bad seconds", .arguments = "%m -o %d/a.wav --seconds zero", .exit_code = 2},
                     FailureCase{.what = "missing resource", .arguments = "--resource 4242 -o %d/a.wav",
-                                .exit_code = 1}));
+                                .exit_code = 1},
+                    FailureCase{.what = "resource not a number", .arguments = "--resource abc -o %d/a.wav",
+                                .exit_code = 2, .says = "--resource takes a whole number"},
+                    FailureCase{.what = "resource past 16 bits", .arguments = "--resource 99999999999 -o %d/a.wav",
+                                .exit_code = 2, .says = "--resource takes a whole number"},
+                    FailureCase{.what = "info on a full disk", .arguments = "--info %m >/dev/full", .exit_code = 1,
+                                .says = "No space left"},
+                    FailureCase{.what = "endless input", .arguments = "--info /dev/zero", .exit_code = 1,
+                                .says = "does not start like an XM module"},
+                    FailureCase{.what = "file past the size limit", .arguments = "--info %d/huge.xm", .exit_code = 1,
+                                .says = "larger than 2147483647 bytes"}));
 
 }  // namespace

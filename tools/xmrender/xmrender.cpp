@@ -24,9 +24,10 @@ namespace {
 
 constexpr double kDefaultSeconds = 30.0;
 constexpr double kMaxSeconds = 3600.0;
+constexpr long kMaxResourceId = 65535;
 
-void PrintUsage() {
-  std::fprintf(stderr,
+void PrintUsage(FILE* to = stderr) {
+  std::fprintf(to,
                "usage: xmrender INPUT.xm -o OUT.wav [--seconds S]\n"
                "       xmrender --resource ID -o OUT.wav [--seconds S]\n"
                "       xmrender --info INPUT.xm\n"
@@ -196,6 +197,16 @@ bool ParseSeconds(const char* text, double& seconds) {
   return end != text && *end == 0 && seconds > 0 && seconds <= kMaxSeconds;
 }
 
+// Resource ids are 16-bit numbers, as in the executables resources come from.
+bool ParseResourceId(const char* text, int& id) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != 0 || value < 0 || value > kMaxResourceId) return false;
+  id = static_cast<int>(value);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +219,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    }
     if (arg == "-o" && has_value) {
       output = argv[++i];
     } else if (arg == "--seconds" && has_value) {
@@ -216,7 +231,10 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (arg == "--resource" && has_value) {
-      resource = std::atoi(argv[++i]);
+      if (!ParseResourceId(argv[++i], resource)) {
+        std::fprintf(stderr, "xmrender: --resource takes a whole number from 0 to %ld\n", kMaxResourceId);
+        return 2;
+      }
     } else if (arg == "--info" && has_value) {
       info = true;
       input = argv[++i];
@@ -232,6 +250,10 @@ int main(int argc, char** argv) {
     if (song == nullptr) return 1;
     PrintInfo(*song);
     FreeSong(song);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::fprintf(stderr, "xmrender: writing the module's description failed: %s\n", std::strerror(errno));
+      return 1;
+    }
     return 0;
   }
   if (output.empty() || (input.empty() == (resource < 0))) {
