@@ -12,6 +12,7 @@ QRB_PACKAGES=(
   xfonts-base
   clang libclang-rt-14-dev valgrind
   libxmp-dev
+  ffmpeg dpkg-dev chromium
 )
 
 qrb_install_missing_packages() {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameSleepMs = 16;
 constexpr float kNfoScrollStep = 100.0f;
 
 intptr_t DefaultWindowProc(uint32_t, uintptr_t, intptr_t) { return 0; }

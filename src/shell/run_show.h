@@ -19,6 +19,10 @@ constexpr uintptr_t WA_ACTIVE = 1;
 
 struct PlatformEvent;
 
+// The pause after every frame. On the headless backend's virtual clock this makes
+// the show exactly 62.5 frames a second, which is what a capture records.
+constexpr uint32_t kFrameSleepMs = 16;
+
 struct WindowMessage {
   uint32_t message = 0;
   uintptr_t wParam = 0;

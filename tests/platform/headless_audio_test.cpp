@@ -164,6 +164,69 @@ TEST_F(HeadlessAudioTest, RenderedCountsOnlyEverGrow) {
   EXPECT_EQ(FramesPlayed(), 2000u);
 }
 
+enum class DeviceState { Closed, OpenSilent, Playing };
+
+struct TimelineSpan {
+  DeviceState state;
+  uint32_t ms;  // virtual time spent in that state
+};
+
+// The streamed recording follows the clock: music where the ring played, zeros
+// where nothing did, each span starting where the clock says it started.
+TEST_F(HeadlessAudioTest, StreamedTimelineHoldsSilenceWhereNothingPlayed) {
+  const std::vector<TimelineSpan> spans = {
+      {.state = DeviceState::Closed, .ms = 16},     {.state = DeviceState::Playing, .ms = 16},
+      {.state = DeviceState::OpenSilent, .ms = 32}, {.state = DeviceState::Playing, .ms = 48},
+      {.state = DeviceState::Closed, .ms = 100},    {.state = DeviceState::Playing, .ms = 16},
+      {.state = DeviceState::Closed, .ms = 16},
+  };
+  const std::vector<int16_t> ring = NumberedRing(44100);
+  std::vector<int16_t> timeline;
+  HeadlessStreamAudioTimeline([&](const int16_t* samples, size_t frames) {
+    timeline.insert(timeline.end(), samples, samples + frames * 2);
+  });
+
+  uint32_t clockMs = 0;
+  for (const TimelineSpan& span : spans) {
+    if (span.state == DeviceState::Closed) {
+      AudioClose();
+    } else {
+      if (!AudioOpen()) FAIL() << "the device did not open";
+      AudioRenderedUpTo(uint64_t{1} << 40);
+      if (span.state == DeviceState::Playing) AudioPlayLooped(Bytes(ring), ByteSize(ring));
+    }
+    const size_t first = timeline.size() / 2;
+    SleepMs(span.ms);
+    clockMs += span.ms;
+    const size_t end = timeline.size() / 2;
+    const size_t clockFrames = size_t{clockMs} * 441 / 10;
+    // A played span is rounded down to whole frames; the silence after it makes that up.
+    EXPECT_LE(end, clockFrames) << "span ending at " << clockMs << " ms";
+    EXPECT_GE(end + 1, clockFrames) << "span ending at " << clockMs << " ms";
+    for (size_t f = first; f < end; ++f) {
+      const int16_t expected = span.state == DeviceState::Playing ? ring[2 * (f - first)] : 0;
+      ASSERT_EQ(timeline[2 * f], expected) << "frame " << f << " of the span ending at " << clockMs << " ms";
+    }
+  }
+  EXPECT_EQ(timeline.size() / 2, size_t{clockMs} * 441 / 10) << "ends with silence, so exactly on the clock";
+  EXPECT_TRUE(HeadlessAudioPlayed().empty()) << "the stream takes the recording instead";
+}
+
+TEST_F(HeadlessAudioTest, AResetStopsStreamingAndKeepsWhatIsPlayedAgain) {
+  const std::vector<int16_t> ring = NumberedRing(4410);
+  size_t streamed = 0;
+  HeadlessStreamAudioTimeline([&](const int16_t*, size_t frames) { streamed += frames; });
+  SleepMs(16);
+  EXPECT_EQ(streamed, 705u);
+  HeadlessReset();
+  ASSERT_TRUE(AudioOpen());
+  AudioRenderedUpTo(uint64_t{1} << 40);
+  AudioPlayLooped(Bytes(ring), ByteSize(ring));
+  SleepMs(16);
+  EXPECT_EQ(streamed, 705u);
+  EXPECT_EQ(HeadlessAudioPlayed().size(), size_t{705} * 2);
+}
+
 // A stand-in for the music thread: keeps the ring filled just behind the play
 // position, writing frame f as (f mod 30000, f / 30000), and reports progress.
 struct RingRenderer {

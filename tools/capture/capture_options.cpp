@@ -7,7 +7,13 @@
 
 const char* const kCaptureUsage =
     "usage: qrb42m-capture --frames N [--answer yes|no]... [--keys SCRIPT]\n"
-    "                      [--png-every K | --png-frames A,B,C] [--out DIR]\n"
+    "                      [--png-every K | --png-frames A,B,C] [--video FILE.mp4] [--out DIR]\n"
+    "  Runs the show headless for N frames (62.5 a second) and writes audio.wav,\n"
+    "  messages.txt and stdout.txt into DIR (default: capture).\n"
+    "  Frames become PNG files only when asked with --png-every or --png-frames:\n"
+    "  none by default, so that a long run cannot fill the disk by surprise.\n"
+    "  --video writes the run with its sound as H.264 + AAC in an MP4 through ffmpeg,\n"
+    "          at the show's own 62.5 frames a second.\n"
     "  SCRIPT: comma-separated FRAME:KEY (KEY is ESC, F1, F3, UP, DOWN, M, SUBTRACT\n"
     "          or a single letter) and FRAME:type=TEXT (one character per frame)\n";
 
@@ -165,6 +171,12 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
       }
       options.pngEvery = 0;
       haveList = true;
+    } else if (name == "--video") {
+      if (value.empty()) {
+        error = "--video needs a file name";
+        return false;
+      }
+      options.videoPath = value;
     } else if (name == "--out") {
       if (value.empty()) {
         error = "--out needs a folder";

@@ -1,5 +1,5 @@
 // The command line of qrb42m-capture: frame count, message-box answers, key script,
-// which frames become PNGs, and the output folder.
+// which frames become PNGs, the video, and the output folder.
 #pragma once
 
 #include <map>
@@ -13,8 +13,9 @@ struct CaptureOptions {
   int frames = 0;                      // frames to run, numbered from 0
   std::vector<MessageAnswer> answers;  // for the message boxes, in order
   std::map<int, std::vector<PlatformEvent>> events;  // queued before the frame they are keyed by
-  int pngEvery = 1;                    // every K-th frame becomes a PNG (0: only pngFrames)
+  int pngEvery = 0;                    // every K-th frame becomes a PNG (0: only pngFrames)
   std::set<int> pngFrames;
+  std::string videoPath;               // an MP4 of the run when not empty
   std::string outDir = "capture";
   bool helpWanted = false;             // --help or -h: print the usage, run nothing
 };

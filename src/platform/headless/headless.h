@@ -81,3 +81,10 @@ void HeadlessSetAudioAvailable(bool available);
 // to play before it lets the clock run on without it; 3000 ms after a reset.
 void HeadlessSetAudioRenderWaitMs(uint32_t milliseconds);
 const std::vector<int16_t>& HeadlessAudioPlayed();
+// Hands the recording to `sink` as virtual time passes instead of keeping it:
+// every frame the device plays, and silence for the time nothing plays (device
+// closed, no ring, music off), so that frame f of the recording is what sounds
+// at virtual millisecond f / 44.1 from the reset. Meanwhile HeadlessAudioPlayed
+// stays empty. A null sink goes back to keeping what is played; a reset clears it.
+using HeadlessAudioSink = std::function<void(const int16_t* samples, size_t frames)>;
+void HeadlessStreamAudioTimeline(HeadlessAudioSink sink);

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 
 #include "platform/headless/headless.h"
@@ -31,6 +30,9 @@ struct HeadlessAudioDevice {
   uint32_t renderWaitMs = kDefaultRenderWaitMs;  // real time, see HeadlessSetAudioRenderWaitMs
   std::atomic<uint64_t> bytesPlayed{0};  // since open, read by the music thread
   std::vector<int16_t> played;            // every frame played, interleaved stereo
+  HeadlessAudioSink sink;                 // when set, takes the recording instead of `played`
+  uint64_t timelineMs = 0;                // virtual milliseconds since the reset
+  uint64_t timelineFrames = 0;            // frames recorded since the reset, silence included
 };
 
 HeadlessAudioDevice& Device() {
@@ -43,6 +45,27 @@ uint64_t DueBytes(const HeadlessAudioDevice& device) {
   return device.loopStartBytes + frames * kAudioBytesPerFrame;
 }
 
+void Record(HeadlessAudioDevice& device, const int16_t* samples, size_t frames) {
+  device.timelineFrames += frames;
+  if (device.sink) {
+    device.sink(samples, frames);
+    return;
+  }
+  device.played.insert(device.played.end(), samples, samples + frames * 2);
+}
+
+// Silence up to where the clock has got to, for the time nothing played. A
+// stretch of music may end up to a frame short of the clock (its count is
+// rounded down); the silence after it makes that up.
+void RecordSilenceUpToClock(HeadlessAudioDevice& device) {
+  static const int16_t kSilence[2 * 1024] = {};
+  const uint64_t due = device.timelineMs * kAudioSampleRate / 1000;
+  while (device.timelineFrames < due) {
+    const size_t frames = static_cast<size_t>(std::min<uint64_t>(due - device.timelineFrames, 1024));
+    Record(device, kSilence, frames);
+  }
+}
+
 // Plays bytes [bytesPlayed, until) of the ring, wrapping around its end.
 void PlayRingUpTo(HeadlessAudioDevice& device, uint64_t until) {
   uint64_t position = device.bytesPlayed;
@@ -50,10 +73,8 @@ void PlayRingUpTo(HeadlessAudioDevice& device, uint64_t until) {
     const size_t offset = static_cast<size_t>((position - device.loopStartBytes) % device.ringBytes);
     const size_t chunk =
         static_cast<size_t>(std::min<uint64_t>(until - position, device.ringBytes - offset));
-    const size_t samples = chunk / sizeof(int16_t);
-    const size_t oldSize = device.played.size();
-    device.played.resize(oldSize + samples);
-    std::memcpy(&device.played[oldSize], device.ring + offset, samples * sizeof(int16_t));
+    // The ring is written as int16 frames by the player, so its bytes are aligned for them.
+    Record(device, reinterpret_cast<const int16_t*>(device.ring + offset), chunk / kAudioBytesPerFrame);
     position += chunk;
   }
   device.bytesPlayed = until;
@@ -66,7 +87,11 @@ void RoundDownToFrame(uint64_t& bytes) { bytes -= bytes % kAudioBytesPerFrame; }
 void AdvanceHeadlessAudio(uint32_t milliseconds) {
   HeadlessAudioDevice& device = Device();
   std::unique_lock<std::mutex> lock(device.lock);
-  if (!device.open || !device.ring) return;
+  device.timelineMs += milliseconds;
+  if (!device.open || !device.ring) {
+    if (device.sink) RecordSilenceUpToClock(device);
+    return;
+  }
   device.playingMs += milliseconds;
   const uint64_t due = DueBytes(device);
   const auto renderWait = std::chrono::milliseconds(device.renderWaitMs);
@@ -95,6 +120,9 @@ void ResetHeadlessAudio() {
   device.ring = nullptr;
   device.available = true;
   device.played.clear();
+  device.sink = nullptr;
+  device.timelineMs = 0;
+  device.timelineFrames = 0;
   device.bytesPlayed = 0;
   device.renderedUpTo = 0;
   device.starved = false;
@@ -115,6 +143,12 @@ void HeadlessSetAudioAvailable(bool available) {
 }
 
 const std::vector<int16_t>& HeadlessAudioPlayed() { return Device().played; }
+
+void HeadlessStreamAudioTimeline(HeadlessAudioSink sink) {
+  HeadlessAudioDevice& device = Device();
+  std::lock_guard<std::mutex> lock(device.lock);
+  device.sink = std::move(sink);
+}
 
 bool AudioOpen() {
   HeadlessAudioDevice& device = Device();
