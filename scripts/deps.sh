@@ -13,6 +13,7 @@ QRB_PACKAGES=(
   clang libclang-rt-14-dev valgrind
   libxmp-dev
   ffmpeg dpkg-dev chromium
+  openmpt123 xmp
 )
 
 qrb_install_missing_packages() {
