@@ -2,7 +2,9 @@
 // that are cut short or whose sizes would make the player index past its tables.
 #include "player/xm_loader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "player/module_io.h"
 #include "player/song.h"
@@ -17,6 +19,10 @@ constexpr int kEmptyPatternRows = 64;
 constexpr uint8_t kFileKeyOff = 97;
 constexpr uint8_t kKeyOff = 255;
 constexpr uint8_t kMaxInstrumentNumber = 128;
+constexpr uint16_t kVersionWithRowByte = 0x0102;
+constexpr uint16_t kFirstVersionWithPatternsFirst = 0x0104;
+constexpr uint8_t kAdpcmMark = 0xAD;
+constexpr int kAdpcmTableSize = 16;
 
 // A cursor over the reader that remembers whether every read was complete.
 struct Reader {
@@ -141,23 +147,30 @@ void AllocateCells(Pattern& pattern, int rows, int channels) {
   pattern.cells = new NoteCell[static_cast<size_t>(rows) * static_cast<size_t>(channels)]{};
 }
 
-bool ReadPattern(Reader& in, Pattern& pattern, int channels) {
-  in.U32();  // header length: the header is always taken as these 9 bytes
-  in.U8();   // packing type
-  const int rows = in.U16();
+// Version 0x0102 keeps the row count minus one in a single byte; every version
+// says in the header's own length field where the packed data begins.
+bool ReadPattern(Reader& in, Pattern& pattern, int channels, uint16_t version) {
+  const int64_t start = in.Tell();
+  const uint32_t header_length = in.U32();
+  in.U8();  // packing type
+  const int rows = version == kVersionWithRowByte ? in.U8() + 1 : in.U16();
   const int packed_size = in.U16();
   if (!in.complete || rows < 1 || rows > kMaxRows) return false;
+  if (header_length > in.Tell() - start) in.Seek(start + header_length);
   AllocateCells(pattern, rows, channels);
+  const int64_t data_end = in.Tell() + packed_size;
   if (packed_size == 0) return true;
+  if (data_end > in.size) return false;
   const int cell_count = rows * channels;
-  for (int i = 0; i < cell_count && in.complete; ++i) ReadCell(in, pattern.cells[i]);
+  for (int i = 0; i < cell_count && in.complete && in.Tell() < data_end; ++i) ReadCell(in, pattern.cells[i]);
+  in.Seek(data_end);
   return in.complete;
 }
 
-bool ReadPatterns(Reader& in, Song& song, int stored_patterns) {
+bool ReadPatterns(Reader& in, Song& song, int stored_patterns, uint16_t version) {
   song.patterns = new Pattern[static_cast<size_t>(song.pattern_count)]{};
   for (int p = 0; p < stored_patterns; ++p) {
-    if (!ReadPattern(in, song.patterns[p], song.channel_count)) return false;
+    if (!ReadPattern(in, song.patterns[p], song.channel_count, version)) return false;
   }
   for (int p = stored_patterns; p < song.used_pattern_count; ++p) {
     AllocateCells(song.patterns[p], kEmptyPatternRows, song.channel_count);
@@ -234,7 +247,7 @@ void KeepLoopInSample(Sample& sample) {
   if (end > sample.length) sample.loop_length = sample.length - sample.loop_start;
 }
 
-void ReadSampleHeader(Reader& in, Sample& sample) {
+void ReadSampleHeader(Reader& in, Sample& sample, bool& adpcm) {
   sample.length = in.U32();
   sample.loop_start = in.U32();
   sample.loop_length = in.U32();
@@ -263,71 +276,112 @@ void ReadSampleHeader(Reader& in, Sample& sample) {
   KeepLoopInSample(sample);
   sample.panning = in.U8();
   sample.relative_note = static_cast<int8_t>(in.U8());
-  uint8_t skipped[23];
-  in.Read(skipped, sizeof skipped);
+  const uint8_t reserved = in.U8();
+  adpcm = reserved == kAdpcmMark && sample.bits == 8;
+  uint8_t name[22];
+  in.Read(name, sizeof name);
 }
 
-// 8-bit values go to the high byte before decoding: the 16-bit running sum of
-// byte x 256 is 256 times the 8-bit running sum.
-bool ReadSampleData(Reader& in, Sample& sample) {
-  const int64_t byte_count = static_cast<int64_t>(sample.bits) * sample.length / 8;
+// The values a sample stores, as 16-bit values: 16-bit deltas, 8-bit deltas (in
+// the high byte: the 16-bit running sum of byte x 256 is 256 times the 8-bit
+// one), or 4-bit ADPCM, whose nibbles index a table of 16 signed 8-bit deltas.
+int64_t StoredBytes(const Sample& sample, bool adpcm) {
+  if (adpcm) return kAdpcmTableSize + (static_cast<int64_t>(sample.length) + 1) / 2;
+  return static_cast<int64_t>(sample.bits) * sample.length / 8;
+}
+
+void DecodeDeltas(const uint8_t* bytes, Sample& sample) {
+  uint16_t running = 0;
+  for (uint32_t k = 0; k < sample.length; ++k) {
+    const uint16_t delta = sample.bits == 16 ? LittleU16(bytes + 2 * k) : static_cast<uint16_t>(bytes[k] << 8);
+    running = static_cast<uint16_t>(running + delta);
+    sample.data[k] = static_cast<int16_t>(running);
+  }
+}
+
+void DecodeAdpcm(const uint8_t* bytes, Sample& sample) {
+  const uint8_t* table = bytes;
+  const uint8_t* nibbles = bytes + kAdpcmTableSize;
+  uint8_t running = 0;
+  for (uint32_t k = 0; k < sample.length; ++k) {
+    const int nibble = (nibbles[k / 2] >> (k % 2 == 0 ? 0 : 4)) & 0x0F;
+    running = static_cast<uint8_t>(running + table[nibble]);
+    sample.data[k] = static_cast<int16_t>(static_cast<uint16_t>(running << 8));
+  }
+}
+
+bool ReadSampleData(Reader& in, Sample& sample, bool adpcm) {
+  const int64_t byte_count = StoredBytes(sample, adpcm);
   if (byte_count > in.Remaining()) {
     in.complete = false;
     return false;
   }
-  sample.data = new int16_t[static_cast<size_t>(sample.length) + kSampleSlack]{};
-  if (sample.bits == 16) {
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(sample.data);
-    if (!in.Read(bytes, byte_count)) return false;
-    for (uint32_t k = 0; k < sample.length; ++k) {
-      sample.data[k] = static_cast<int16_t>(LittleU16(bytes + 2 * k));
+  uint8_t* bytes = new uint8_t[static_cast<size_t>(byte_count)];
+  const bool read = in.Read(bytes, byte_count);
+  if (read) {
+    sample.data = new int16_t[static_cast<size_t>(sample.length) + kSampleSlack]{};
+    if (adpcm) {
+      DecodeAdpcm(bytes, sample);
+    } else {
+      DecodeDeltas(bytes, sample);
     }
-  } else {
-    uint8_t* bytes = new uint8_t[static_cast<size_t>(sample.length)];
-    const bool read = in.Read(bytes, byte_count);
-    for (uint32_t k = 0; read && k < sample.length; ++k) {
-      sample.data[k] = static_cast<int16_t>(static_cast<uint16_t>(bytes[k] << 8));
-    }
-    delete[] bytes;
-    if (!read) return false;
     sample.bits = 16;
   }
-  uint16_t running = 0;
-  for (uint32_t k = 0; k < sample.length; ++k) {
-    running = static_cast<uint16_t>(running + static_cast<uint16_t>(sample.data[k]));
-    sample.data[k] = static_cast<int16_t>(running);
-  }
+  delete[] bytes;
+  if (!read) return false;
   const uint32_t loop_end = LoopEnd(sample);
   if (sample.loop_type == kLoopPingPong) sample.data[loop_end] = sample.data[loop_end - 1];
   if (sample.loop_type == kLoopForward) sample.data[loop_end] = sample.data[sample.loop_start];
   return true;
 }
 
+// Slots past the sixteenth are never named by the note map, so only the first
+// sixteen samples are kept; the others are read past.
+bool ReadSamples(Reader& in, Instrument& instrument, int stored_count) {
+  struct StoredSample {
+    Sample header;
+    bool adpcm;
+  };
+  std::vector<StoredSample> stored(static_cast<size_t>(stored_count));
+  for (StoredSample& s : stored) ReadSampleHeader(in, s.header, s.adpcm);
+  if (!in.complete) return false;
+  instrument.sample_count = std::min(stored_count, kInstrumentSamples);
+  for (int s = 0; s < stored_count; ++s) {
+    Sample& header = stored[static_cast<size_t>(s)].header;
+    const bool adpcm = stored[static_cast<size_t>(s)].adpcm;
+    if (s >= kInstrumentSamples) {
+      const int64_t skipped = header.length > 0 ? StoredBytes(header, adpcm) : 0;
+      if (skipped > in.Remaining()) return false;
+      in.Seek(in.Tell() + skipped);
+      continue;
+    }
+    instrument.samples[s] = new Sample{header};
+    if (header.length > 0 && !ReadSampleData(in, *instrument.samples[s], adpcm)) return false;
+  }
+  return true;
+}
+
+// A module may end inside the headers of its last, empty instruments: whatever
+// is missing at the very end counts as an empty instrument.
 bool ReadInstrument(Reader& in, Instrument& instrument) {
+  for (Sample*& slot : instrument.samples) slot = &EmptySample;
   const int64_t start = in.Tell();
   const uint32_t header_size = in.U32();
   uint8_t skipped[23];
   in.Read(skipped, sizeof skipped);
   const int sample_count = in.U16();
-  if (!in.complete || sample_count > kInstrumentSamples) return false;
-  instrument.sample_count = sample_count;
-  for (Sample*& slot : instrument.samples) slot = &EmptySample;
+  if (!in.complete) {
+    in.complete = true;
+    in.Seek(in.size);
+    return true;
+  }
   if (sample_count == 0) {
     in.Seek(start + header_size);
     return true;
   }
   if (!ReadInstrumentHeader(in, instrument)) return false;
   in.Seek(start + header_size);
-  for (int s = 0; s < sample_count; ++s) {
-    instrument.samples[s] = new Sample{};
-    ReadSampleHeader(in, *instrument.samples[s]);
-  }
-  if (!in.complete) return false;
-  for (int s = 0; s < sample_count; ++s) {
-    Sample& sample = *instrument.samples[s];
-    if (sample.length > 0 && !ReadSampleData(in, sample)) return false;
-  }
-  return true;
+  return ReadSamples(in, instrument, sample_count);
 }
 
 bool ReadInstruments(Reader& in, Song& song) {
@@ -347,10 +401,15 @@ bool ReadModule(Reader& in, Song& song) {
   int64_t patterns_start = 0;
   if (!ReadHeader(in, song, stored_patterns, patterns_start)) return false;
   if (!HeaderFitsPlayer(song, stored_patterns)) return false;
+  in.Seek(58);
+  const uint16_t version = in.U16();
   in.Seek(patterns_start);
   CountPatterns(song, stored_patterns);
-  if (!ReadPatterns(in, song, stored_patterns)) return false;
-  return ReadInstruments(in, song);
+  // Before 0x0104 the instruments come first.
+  if (version < kFirstVersionWithPatternsFirst) {
+    return ReadInstruments(in, song) && ReadPatterns(in, song, stored_patterns, version);
+  }
+  return ReadPatterns(in, song, stored_patterns, version) && ReadInstruments(in, song);
 }
 
 }  // namespace

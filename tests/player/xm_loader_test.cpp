@@ -469,13 +469,6 @@ class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusalTest, ModuleIsRefused) { EXPECT_EQ(Load(GetParam().make()), nullptr) << GetParam().what; }
 
-XmModule SeventeenSamples() {
-  XmModule module = OneSampleModule(RampSample(4, 8));
-  XmInstrument crowded;
-  crowded.samples.assign(17, RampSample(3, 8));
-  module.instruments.push_back(crowded);
-  return module;
-}
 XmModule ThirtyThreeChannels() { return OnePatternModule(33, 4); }
 XmModule NoChannels() { return OnePatternModule(0, 4); }
 XmModule NoOrders() {
@@ -487,8 +480,7 @@ XmModule TooManyRows() { return OnePatternModule(2, 257); }
 XmModule NoRows() { return OnePatternModule(2, 0); }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest,
-                         testing::Values(RefusalCase{.what = "more than 16 samples", .make = SeventeenSamples},
-                                         RefusalCase{.what = "more than 32 channels", .make = ThirtyThreeChannels},
+                         testing::Values(RefusalCase{.what = "more than 32 channels", .make = ThirtyThreeChannels},
                                          RefusalCase{.what = "no channels", .make = NoChannels},
                                          RefusalCase{.what = "no order entries", .make = NoOrders},
                                          RefusalCase{.what = "more than 256 rows", .make = TooManyRows},
@@ -550,19 +542,113 @@ TEST(XmLoader, LoadingTwiceGivesIndependentSongs) {
   EXPECT_EQ(b.finetune, 0);
 }
 
-// Whatever is cut off, the rest of the module is missing something it needs.
-TEST(XmLoader, EveryTruncationIsRefused) {
+// A module cut short inside data it needs is refused; one that ends inside the
+// headers of its trailing instruments, before their sample count says they hold
+// samples, loads with those instruments empty.
+TEST(XmLoader, TruncationIsRefusedUnlessOnlyTrailingInstrumentHeadersAreMissing) {
   XmModule module = OneSampleModule(RampSample(20, 16));
   CellAt(module, 0, 1, 1) = {.note = 40, .instrument = 1, .volume = 0x30};
+  XmModule without_instruments = module;
+  without_instruments.instruments.clear();
+  const size_t first_instrument = WriteXm(without_instruments).size();
+  const size_t sample_count_read = first_instrument + 29;  // size, name, type, sample count
+  const size_t sample_read = WriteXm(module).size();
+  module.instruments.resize(3);  // two empty instruments after the one with a sample
   const std::vector<uint8_t> bytes = WriteXm(module);
-  SongPtr whole(LoadSongFromBytes(bytes));
-  ASSERT_NE(whole, nullptr);
-  for (size_t length = 0; length < bytes.size(); ++length) {
+  for (size_t length = 0; length <= bytes.size(); ++length) {
     const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-    Song* song = LoadSongFromBytes(cut);
-    EXPECT_EQ(song, nullptr) << "cut to " << length << " bytes";
-    FreeSong(song);
+    SongPtr song(LoadSongFromBytes(cut));
+    const bool refused = length < first_instrument || (length >= sample_count_read && length < sample_read);
+    if (refused) {
+      EXPECT_EQ(song, nullptr) << "cut to " << length << " bytes";
+      continue;
+    }
+    ASSERT_NE(song, nullptr) << "cut to " << length << " bytes";
+    ASSERT_EQ(song->instrument_count, 3);
+    const bool has_sample = length >= sample_read;
+    EXPECT_EQ(song->instruments[0].sample_count, has_sample ? 1 : 0) << "cut to " << length << " bytes";
+    if (has_sample) {
+      EXPECT_EQ(song->instruments[0].samples[0]->data[19], 19 * 300 - 3000);
+    }
+    for (int i = 1; i < 3; ++i) {
+      EXPECT_EQ(song->instruments[i].sample_count, 0);
+      EXPECT_EQ(song->instruments[i].samples[0], &EmptySample);
+    }
   }
+}
+
+// Older versions store the instruments before the patterns, and 0x0102 keeps a
+// pattern's row count minus one in one byte: the song comes out the same.
+class VersionTest : public testing::TestWithParam<uint16_t> {};
+
+TEST_P(VersionTest, OlderLayoutsLoadTheSameSong) {
+  XmModule module = OneSampleModule(RampSample(12, 8));
+  AddPattern(module, 3);
+  module.orders = {1, 0};
+  CellAt(module, 0, 3, 1) = {.note = 40, .instrument = 1, .volume = 0x30, .effect = 0x0C, .parameter = 7};
+  CellAt(module, 1, 2, 0) = {.note = 97};
+  module.version = GetParam();
+  SongPtr song = Load(module);
+  ASSERT_NE(song, nullptr);
+  EXPECT_EQ(song->patterns[0].row_count, 4);
+  EXPECT_EQ(song->patterns[1].row_count, 3);
+  EXPECT_TRUE(SameCell(song->patterns[0].cells[3 * 2 + 1],
+                       NoteCell{.note = 40, .instrument = 1, .volume = 0x30, .effect = 0x0C, .parameter = 7}));
+  EXPECT_EQ(song->patterns[1].cells[2 * 2].note, 255);
+  ASSERT_EQ(song->instruments[0].sample_count, 1);
+  EXPECT_EQ(song->instruments[0].samples[0]->data[11], (11 * 5 - 60) * 256);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VersionTest, testing::Values(0x0102, 0x0103, 0x0104));
+
+// The pattern header says how long it is; the packed data starts after it.
+TEST(XmLoader, LongerPatternHeaderIsSkippedByItsLengthField) {
+  XmModule module = OnePatternModule(2, 4);
+  CellAt(module, 0, 1, 1) = {.note = 40, .instrument = 1};
+  module.pattern_header_padding = 7;
+  SongPtr song = Load(module);
+  ASSERT_NE(song, nullptr);
+  EXPECT_TRUE(SameCell(song->patterns[0].cells[1 * 2 + 1], NoteCell{.note = 40, .instrument = 1}));
+  EXPECT_TRUE(SameCell(song->patterns[0].cells[0], NoteCell{}));
+}
+
+// ADPCM: a table of 16 deltas, then a nibble per value, low nibble first. These
+// values step by table entries only, so they come back exactly; an odd count
+// leaves half a byte, and the sample after it must still start in the right place.
+TEST(XmLoader, AdpcmSampleDecodesAndTheNextSampleFollowsIt) {
+  XmSample packed;
+  packed.bits = 8;
+  packed.adpcm = true;
+  packed.data = {1, 3, 7, 15, 31, 63, 127, 126, 124, 120, 112, 96, 64, 0, -128};
+  XmModule module = OneSampleModule(packed);
+  module.instruments[0].samples.push_back(RampSample(6, 8));
+  SongPtr song = Load(module);
+  ASSERT_NE(song, nullptr);
+  ASSERT_EQ(song->instruments[0].sample_count, 2);
+  const Sample& first = *song->instruments[0].samples[0];
+  ASSERT_EQ(first.length, packed.data.size());
+  for (size_t k = 0; k < packed.data.size(); ++k) EXPECT_EQ(first.data[k], packed.data[k] * 256) << k;
+  const Sample& second = *song->instruments[0].samples[1];
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(second.data[k], (k * 5 - 60) * 256) << k;
+}
+
+// An instrument may store more than 16 samples; its note map reaches only the
+// first 16, the rest are read past, and the next instrument still arrives.
+TEST(XmLoader, SamplesPastTheSixteenthAreReadPast) {
+  XmModule module = OnePatternModule();
+  XmInstrument crowded;
+  for (int s = 0; s < 20; ++s) crowded.samples.push_back(RampSample(3 + s, s % 2 == 0 ? 8 : 16));
+  crowded.note_sample_map.fill(18);
+  crowded.note_sample_map[0] = 15;
+  module.instruments.push_back(crowded);
+  module.instruments.push_back(OneSampleModule(RampSample(5, 16)).instruments[0]);
+  SongPtr song = Load(module);
+  ASSERT_NE(song, nullptr);
+  EXPECT_EQ(song->instruments[0].sample_count, 16);
+  EXPECT_EQ(song->instruments[0].samples[15]->length, 18u);
+  EXPECT_EQ(song->instruments[0].note_sample_map[1], 18);
+  ASSERT_EQ(song->instruments[1].sample_count, 1);
+  EXPECT_EQ(song->instruments[1].samples[0]->data[4], 4 * 300 - 3000);
 }
 
 TEST(XmLoader, HugeSizesInHeadersRefuseInsteadOfReadingElsewhere) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -11,6 +12,9 @@ constexpr uint32_t kHeaderSize = 276;      // from offset 60: fields up to the e
 constexpr uint32_t kPatternHeaderSize = 9;
 constexpr uint32_t kInstrumentHeaderSize = 263;
 constexpr uint32_t kSampleHeaderSize = 40;
+constexpr uint8_t kAdpcmMark = 0xAD;
+// Steps of the ADPCM table: fine near zero, coarse enough to follow a square wave.
+constexpr int8_t kAdpcmDeltas[16] = {0, 1, 2, 4, 8, 16, 32, 64, -1, -2, -4, -8, -16, -32, -64, -128};
 
 struct ByteWriter {
   std::vector<uint8_t> bytes;
@@ -37,7 +41,7 @@ void WriteHeader(ByteWriter& out, const XmModule& module) {
   out.Text(module.name, 20);
   out.U8(0x1A);
   out.Text(module.tracker_name, 20);
-  out.U16(0x0104);
+  out.U16(module.version);
   out.U32(kHeaderSize);
   out.U16(static_cast<uint32_t>(module.orders.size()));
   out.U16(module.restart_position);
@@ -83,12 +87,18 @@ std::vector<uint8_t> PackPattern(const XmPattern& pattern, int channels) {
   return packed;
 }
 
-void WritePattern(ByteWriter& out, const XmPattern& pattern, int channels) {
-  const std::vector<uint8_t> packed = PackPattern(pattern, channels);
-  out.U32(kPatternHeaderSize);
+void WritePattern(ByteWriter& out, const XmPattern& pattern, const XmModule& module) {
+  const std::vector<uint8_t> packed = PackPattern(pattern, module.channels);
+  const bool row_byte = module.version == 0x0102;
+  out.U32(kPatternHeaderSize - (row_byte ? 1 : 0) + module.pattern_header_padding);
   out.U8(0);
-  out.U16(static_cast<uint32_t>(pattern.rows));
+  if (row_byte) {
+    out.U8(static_cast<uint32_t>(pattern.rows - 1));
+  } else {
+    out.U16(static_cast<uint32_t>(pattern.rows));
+  }
   out.U16(static_cast<uint32_t>(packed.size()));
+  out.Zeros(module.pattern_header_padding);
   out.Append(packed);
 }
 
@@ -128,12 +138,16 @@ void WriteSampleHeader(ByteWriter& out, const XmSample& sample) {
   out.U8(SampleTypeByte(sample));
   out.U8(sample.panning);
   out.U8(static_cast<uint8_t>(sample.relative_note));
-  out.U8(0);
+  out.U8(sample.adpcm ? kAdpcmMark : 0);
   out.Text(sample.name, 22);
 }
 
 // Each value is stored as its difference from the previous one, modulo 2^bits.
 void WriteSampleData(ByteWriter& out, const XmSample& sample) {
+  if (sample.adpcm) {
+    out.Append(EncodeAdpcm(sample.data));
+    return;
+  }
   int32_t previous = 0;
   for (int16_t value : sample.data) {
     const uint32_t delta = static_cast<uint32_t>(value - previous);
@@ -175,7 +189,41 @@ void WriteInstrument(ByteWriter& out, const XmInstrument& instrument) {
   for (const XmSample& sample : instrument.samples) WriteSampleData(out, sample);
 }
 
+// The delta that brings `current` closest to `target` without leaving -128..127.
+int BestAdpcmNibble(int current, int target) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i) {
+    const int reached = current + kAdpcmDeltas[i];
+    if (reached < -128 || reached > 127) continue;
+    if (std::abs(target - reached) < std::abs(target - (current + kAdpcmDeltas[best]))) best = i;
+  }
+  return best;
+}
+
 }  // namespace
+
+std::vector<uint8_t> EncodeAdpcm(const std::vector<int16_t>& values) {
+  std::vector<uint8_t> stored(kAdpcmDeltas, kAdpcmDeltas + 16);
+  stored.resize(16 + (values.size() + 1) / 2, 0);
+  int current = 0;
+  for (size_t k = 0; k < values.size(); ++k) {
+    const int nibble = BestAdpcmNibble(current, std::clamp<int>(values[k], -128, 127));
+    current += kAdpcmDeltas[nibble];
+    stored[16 + k / 2] |= static_cast<uint8_t>(nibble << (k % 2 == 0 ? 0 : 4));
+  }
+  return stored;
+}
+
+std::vector<int16_t> DecodeAdpcm(const std::vector<uint8_t>& stored, size_t count) {
+  std::vector<int16_t> values;
+  int8_t current = 0;
+  for (size_t k = 0; k < count && 16 + k / 2 < stored.size(); ++k) {
+    const int nibble = (stored[16 + k / 2] >> (k % 2 == 0 ? 0 : 4)) & 0x0F;
+    current = static_cast<int8_t>(current + static_cast<int8_t>(stored[static_cast<size_t>(nibble)]));
+    values.push_back(current);
+  }
+  return values;
+}
 
 int AddPattern(XmModule& module, int rows) {
   XmPattern pattern;
@@ -194,8 +242,14 @@ XmCell& CellAt(XmModule& module, int pattern, int row, int channel) {
 std::vector<uint8_t> WriteXm(const XmModule& module) {
   ByteWriter out;
   WriteHeader(out, module);
-  for (const XmPattern& pattern : module.patterns) WritePattern(out, pattern, module.channels);
-  for (const XmInstrument& instrument : module.instruments) WriteInstrument(out, instrument);
+  const bool instruments_first = module.version < 0x0104;
+  if (instruments_first) {
+    for (const XmInstrument& instrument : module.instruments) WriteInstrument(out, instrument);
+  }
+  for (const XmPattern& pattern : module.patterns) WritePattern(out, pattern, module);
+  if (!instruments_first) {
+    for (const XmInstrument& instrument : module.instruments) WriteInstrument(out, instrument);
+  }
   return out.bytes;
 }
 

@@ -52,6 +52,9 @@ struct XmSample {
   int type_byte = -1;
   int64_t loop_start_bytes = -1;
   int64_t loop_length_bytes = -1;
+  // 8-bit only: stored as 4-bit ADPCM (a table of 16 deltas, then a nibble per
+  // value), which keeps the values only as closely as the table can step.
+  bool adpcm = false;
 };
 
 struct XmInstrument {
@@ -78,12 +81,22 @@ struct XmModule {
   std::vector<uint8_t> orders;      // pattern number per song position
   std::vector<XmPattern> patterns;
   std::vector<XmInstrument> instruments;
+  // 0x0104 stores patterns first; 0x0102 and 0x0103 store the instruments first,
+  // and 0x0102 keeps a pattern's row count minus one in a single byte.
+  uint16_t version = 0x0104;
+  // Bytes of padding after each pattern header, counted in its length field.
+  uint32_t pattern_header_padding = 0;
 };
 
 // Adds a pattern of `rows` empty rows and returns its number.
 int AddPattern(XmModule& module, int rows);
 // The cell of (row, channel) of a pattern made by AddPattern.
 XmCell& CellAt(XmModule& module, int pattern, int row, int channel);
+
+// The 16 deltas and the nibbles (low nibble first) that an ADPCM sample stores
+// for `values`, chosen greedily; DecodeAdpcm gives back what a player hears.
+std::vector<uint8_t> EncodeAdpcm(const std::vector<int16_t>& values);
+std::vector<int16_t> DecodeAdpcm(const std::vector<uint8_t>& stored, size_t count);
 
 // The module as XM file bytes.
 std::vector<uint8_t> WriteXm(const XmModule& module);
