@@ -1,5 +1,6 @@
 // Writes a handful of small but varied XM modules into a directory, the seed
 // corpus for the loader fuzz target.
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -76,18 +77,47 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[1];
+  // The older layouts, longer pattern headers, ADPCM samples, crowded instruments
+  // and cut-off trailing instruments each take the loader down a path of its own.
   struct Shape {
     int channels;
     int patterns;
     int instruments;
     bool linear;
+    uint16_t version = 0x0104;
+    uint32_t pattern_header_padding = 0;
+    bool adpcm = false;
+    int extra_samples = 0;     // added to the first instrument, past the sixteenth
+    size_t cut_bytes = 0;      // taken off the end, inside trailing empty instruments
   };
   const Shape shapes[] = {{1, 1, 1, true}, {4, 2, 2, true}, {8, 3, 3, false}, {2, 1, 0, true},
-                          {32, 1, 1, true}, {6, 2, 4, false}};
+                          {32, 1, 1, true}, {6, 2, 4, false},
+                          {.channels = 3, .patterns = 2, .instruments = 2, .linear = true, .version = 0x0102},
+                          {.channels = 4, .patterns = 2, .instruments = 2, .linear = false, .version = 0x0103},
+                          {.channels = 2, .patterns = 2, .instruments = 1, .linear = true, .pattern_header_padding = 5},
+                          {.channels = 2, .patterns = 1, .instruments = 2, .linear = true, .adpcm = true},
+                          {.channels = 2, .patterns = 1, .instruments = 1, .linear = true, .extra_samples = 18},
+                          {.channels = 2, .patterns = 1, .instruments = 1, .linear = true, .cut_bytes = 300}};
   unsigned seed = 1;
   for (const Shape& shape : shapes) {
     const std::string path = directory + "/seed" + std::to_string(seed) + ".xm";
-    if (!SaveXm(MakeModule(seed, shape.channels, shape.patterns, shape.instruments, shape.linear), path)) {
+    XmModule module = MakeModule(seed, shape.channels, shape.patterns, shape.instruments, shape.linear);
+    module.version = shape.version;
+    module.pattern_header_padding = shape.pattern_header_padding;
+    for (XmInstrument& instrument : module.instruments) {
+      for (XmSample& sample : instrument.samples) {
+        if (shape.adpcm && sample.bits == 8) sample.adpcm = true;
+      }
+    }
+    if (shape.extra_samples > 0) {
+      XmInstrument& first = module.instruments[0];
+      while (first.samples.size() < static_cast<size_t>(16 + shape.extra_samples)) first.samples.push_back(first.samples[0]);
+      first.note_sample_map.fill(17);
+    }
+    if (shape.cut_bytes > 0) module.instruments.resize(module.instruments.size() + 2);
+    std::vector<uint8_t> bytes = WriteXm(module);
+    bytes.resize(bytes.size() - std::min(shape.cut_bytes, bytes.size()));
+    if (!SaveBytes(bytes, path)) {
       std::fprintf(stderr, "xm_seeds: cannot write %s\n", path.c_str());
       return 1;
     }

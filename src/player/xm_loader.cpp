@@ -20,7 +20,7 @@ constexpr uint8_t kFileKeyOff = 97;
 constexpr uint8_t kKeyOff = 255;
 constexpr uint8_t kMaxInstrumentNumber = 128;
 constexpr uint16_t kVersionWithRowByte = 0x0102;
-constexpr uint16_t kFirstVersionWithPatternsFirst = 0x0104;
+constexpr uint16_t kFirstVersionWithValuesAfterHeaders = 0x0104;
 constexpr uint8_t kAdpcmMark = 0xAD;
 constexpr int kAdpcmTableSize = 16;
 
@@ -335,35 +335,46 @@ bool ReadSampleData(Reader& in, Sample& sample, bool adpcm) {
   return true;
 }
 
+// Where a sample's stored values go once they are reached: newer modules keep
+// them after each instrument's headers, older ones after the patterns.
+struct StoredSample {
+  Sample* sample;  // null: slots past the sixteenth, read past
+  int64_t bytes;
+  bool adpcm;
+};
+
 // Slots past the sixteenth are never named by the note map, so only the first
-// sixteen samples are kept; the others are read past.
-bool ReadSamples(Reader& in, Instrument& instrument, int stored_count) {
-  struct StoredSample {
-    Sample header;
-    bool adpcm;
-  };
-  std::vector<StoredSample> stored(static_cast<size_t>(stored_count));
-  for (StoredSample& s : stored) ReadSampleHeader(in, s.header, s.adpcm);
-  if (!in.complete) return false;
+// sixteen samples are kept.
+bool ReadSampleHeaders(Reader& in, Instrument& instrument, int stored_count, std::vector<StoredSample>& stored) {
   instrument.sample_count = std::min(stored_count, kInstrumentSamples);
   for (int s = 0; s < stored_count; ++s) {
-    Sample& header = stored[static_cast<size_t>(s)].header;
-    const bool adpcm = stored[static_cast<size_t>(s)].adpcm;
-    if (s >= kInstrumentSamples) {
-      const int64_t skipped = header.length > 0 ? StoredBytes(header, adpcm) : 0;
-      if (skipped > in.Remaining()) return false;
-      in.Seek(in.Tell() + skipped);
-      continue;
-    }
-    instrument.samples[s] = new Sample{header};
-    if (header.length > 0 && !ReadSampleData(in, *instrument.samples[s], adpcm)) return false;
+    Sample header;
+    bool adpcm = false;
+    ReadSampleHeader(in, header, adpcm);
+    if (!in.complete) return false;
+    Sample* kept = nullptr;
+    if (s < kInstrumentSamples) kept = instrument.samples[s] = new Sample{header};
+    stored.push_back({kept, header.length > 0 ? StoredBytes(header, adpcm) : 0, adpcm});
   }
+  return true;
+}
+
+bool ReadSampleValues(Reader& in, std::vector<StoredSample>& stored) {
+  for (const StoredSample& s : stored) {
+    if (s.sample == nullptr) {
+      if (s.bytes > in.Remaining()) return false;
+      in.Seek(in.Tell() + s.bytes);
+    } else if (s.sample->length > 0 && !ReadSampleData(in, *s.sample, s.adpcm)) {
+      return false;
+    }
+  }
+  stored.clear();
   return true;
 }
 
 // A module may end inside the headers of its last, empty instruments: whatever
 // is missing at the very end counts as an empty instrument.
-bool ReadInstrument(Reader& in, Instrument& instrument) {
+bool ReadInstrument(Reader& in, Instrument& instrument, std::vector<StoredSample>& stored) {
   for (Sample*& slot : instrument.samples) slot = &EmptySample;
   const int64_t start = in.Tell();
   const uint32_t header_size = in.U32();
@@ -381,14 +392,18 @@ bool ReadInstrument(Reader& in, Instrument& instrument) {
   }
   if (!ReadInstrumentHeader(in, instrument)) return false;
   in.Seek(start + header_size);
-  return ReadSamples(in, instrument, sample_count);
+  return ReadSampleHeaders(in, instrument, sample_count, stored);
 }
 
-bool ReadInstruments(Reader& in, Song& song) {
+// With `values_later` the sample values of every instrument are left for after
+// the patterns (older versions); otherwise each instrument's follow its headers.
+bool ReadInstruments(Reader& in, Song& song, bool values_later, std::vector<StoredSample>& stored) {
   if (song.instrument_count <= 0) return true;
   song.instruments = new Instrument[static_cast<size_t>(song.instrument_count)]{};
   for (int i = 0; i < song.instrument_count; ++i) {
-    if (!ReadInstrument(in, song.instruments[i])) return false;  // FreeSong releases what was read
+    // FreeSong releases what was read
+    if (!ReadInstrument(in, song.instruments[i], stored)) return false;
+    if (!values_later && !ReadSampleValues(in, stored)) return false;
   }
   return true;
 }
@@ -405,11 +420,13 @@ bool ReadModule(Reader& in, Song& song) {
   const uint16_t version = in.U16();
   in.Seek(patterns_start);
   CountPatterns(song, stored_patterns);
-  // Before 0x0104 the instruments come first.
-  if (version < kFirstVersionWithPatternsFirst) {
-    return ReadInstruments(in, song) && ReadPatterns(in, song, stored_patterns, version);
+  std::vector<StoredSample> stored;
+  // Before 0x0104 the instrument headers come first and all sample values last.
+  if (version < kFirstVersionWithValuesAfterHeaders) {
+    return ReadInstruments(in, song, true, stored) && ReadPatterns(in, song, stored_patterns, version) &&
+           ReadSampleValues(in, stored);
   }
-  return ReadPatterns(in, song, stored_patterns, version) && ReadInstruments(in, song);
+  return ReadPatterns(in, song, stored_patterns, version) && ReadInstruments(in, song, false, stored);
 }
 
 }  // namespace

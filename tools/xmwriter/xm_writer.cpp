@@ -160,7 +160,7 @@ void WriteSampleData(ByteWriter& out, const XmSample& sample) {
   }
 }
 
-void WriteInstrument(ByteWriter& out, const XmInstrument& instrument) {
+void WriteInstrumentHeaders(ByteWriter& out, const XmInstrument& instrument) {
   out.U32(kInstrumentHeaderSize);
   out.Text(instrument.name, 22);
   out.U8(0);
@@ -186,6 +186,9 @@ void WriteInstrument(ByteWriter& out, const XmInstrument& instrument) {
   out.U16(instrument.fadeout);
   out.Zeros(22);  // reserved
   for (const XmSample& sample : instrument.samples) WriteSampleHeader(out, sample);
+}
+
+void WriteInstrumentData(ByteWriter& out, const XmInstrument& instrument) {
   for (const XmSample& sample : instrument.samples) WriteSampleData(out, sample);
 }
 
@@ -242,19 +245,23 @@ XmCell& CellAt(XmModule& module, int pattern, int row, int channel) {
 std::vector<uint8_t> WriteXm(const XmModule& module) {
   ByteWriter out;
   WriteHeader(out, module);
-  const bool instruments_first = module.version < 0x0104;
-  if (instruments_first) {
-    for (const XmInstrument& instrument : module.instruments) WriteInstrument(out, instrument);
+  if (module.version < 0x0104) {
+    for (const XmInstrument& instrument : module.instruments) WriteInstrumentHeaders(out, instrument);
+    for (const XmPattern& pattern : module.patterns) WritePattern(out, pattern, module);
+    for (const XmInstrument& instrument : module.instruments) WriteInstrumentData(out, instrument);
+    return out.bytes;
   }
   for (const XmPattern& pattern : module.patterns) WritePattern(out, pattern, module);
-  if (!instruments_first) {
-    for (const XmInstrument& instrument : module.instruments) WriteInstrument(out, instrument);
+  for (const XmInstrument& instrument : module.instruments) {
+    WriteInstrumentHeaders(out, instrument);
+    WriteInstrumentData(out, instrument);
   }
   return out.bytes;
 }
 
-bool SaveXm(const XmModule& module, const std::string& path) {
-  const std::vector<uint8_t> bytes = WriteXm(module);
+bool SaveXm(const XmModule& module, const std::string& path) { return SaveBytes(WriteXm(module), path); }
+
+bool SaveBytes(const std::vector<uint8_t>& bytes, const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -81,8 +81,9 @@ struct XmModule {
   std::vector<uint8_t> orders;      // pattern number per song position
   std::vector<XmPattern> patterns;
   std::vector<XmInstrument> instruments;
-  // 0x0104 stores patterns first; 0x0102 and 0x0103 store the instruments first,
-  // and 0x0102 keeps a pattern's row count minus one in a single byte.
+  // 0x0104 stores patterns, then each instrument with its sample data; 0x0102 and
+  // 0x0103 store every instrument's headers, then the patterns, then all sample
+  // data; 0x0102 keeps a pattern's row count minus one in a single byte.
   uint16_t version = 0x0104;
   // Bytes of padding after each pattern header, counted in its length field.
   uint32_t pattern_header_padding = 0;
@@ -101,4 +102,5 @@ std::vector<int16_t> DecodeAdpcm(const std::vector<uint8_t>& stored, size_t coun
 // The module as XM file bytes.
 std::vector<uint8_t> WriteXm(const XmModule& module);
 // Writes the bytes to a file; false when it cannot be written.
+bool SaveBytes(const std::vector<uint8_t>& bytes, const std::string& path);
 bool SaveXm(const XmModule& module, const std::string& path);
