@@ -11,7 +11,7 @@
 #include "effects/backdrop_logo.h"
 #include "effects/images.h"
 #include "gl_test_context.h"
-#include "support/golden.h"
+#include "text/frame_golden.h"
 #include "text/captions.h"
 #include "text/nfo_viewer.h"
 #include "text/scroller.h"
@@ -295,28 +295,6 @@ TEST(EffectState, BackdropTurnsLightingOffAndScrollerSetsTheBlendFunction) {
 // ---------------------------------------------------------------------------
 // Goldens of the show's own pictures.
 
-// The scene rectangle [x0, x0 + width) x [y0, y0 + height) (y upward), averaged over
-// factor x factor blocks, top row first.
-SmallFrame Crop(const std::vector<uint8_t>& frame, int x0, int y0, int width, int height, int factor) {
-  SmallFrame image{.width = width / factor, .height = height / factor, .rgb = {}};
-  for (int by = 0; by < image.height; ++by) {
-    for (int bx = 0; bx < image.width; ++bx) {
-      int sum[3] = {0, 0, 0};
-      for (int dy = 0; dy < factor; ++dy) {
-        for (int dx = 0; dx < factor; ++dx) {
-          const int y = y0 + height - 1 - (by * factor + dy);
-          const Rgba p = FramePixel(frame, x0 + bx * factor + dx, y);
-          sum[0] += p.r;
-          sum[1] += p.g;
-          sum[2] += p.b;
-        }
-      }
-      for (int c : sum) image.rgb.push_back(static_cast<uint8_t>(c / (factor * factor)));
-    }
-  }
-  return image;
-}
-
 void ExpectMatchesGolden(const SmallFrame& actual, const std::string& name) {
   ExpectLikeGolden(actual, "golden/" + name + ".ppm");
 }
@@ -345,7 +323,7 @@ TEST(MainPartGolden, Backdrop) {
   ASSERT_TRUE(show.loaded);
   ClearFrame();
   DrawBackdrop(mainBackdropTexture);
-  ExpectMatchesGolden(Crop(HeadlessReadFrame(), 0, 0, 1024, 768, 8), "backdrop");
+  ExpectMatchesGolden(CropScene(HeadlessReadFrame(), 0, 0, 1024, 768, 8), "backdrop");
 }
 
 TEST(MainPartGolden, Scroller) {
@@ -356,7 +334,7 @@ TEST(MainPartGolden, Scroller) {
   ClearFrame();
   show.scroller.scrollOffset = 1024.0f + 90.0f * 30.6f;  // blanks on the left, then "2018, 42M AND COUNTING"
   DrawScroller(show.scroller);
-  ExpectMatchesGolden(Crop(HeadlessReadFrame(), 0, 40, 1024, 56, 2), "scroller");
+  ExpectMatchesGolden(CropScene(HeadlessReadFrame(), 0, 40, 1024, 56, 2), "scroller");
 }
 
 TEST(MainPartGolden, Captions) {
@@ -369,7 +347,7 @@ TEST(MainPartGolden, Captions) {
     UpdateCaptions(show.captions, false);
     DrawCaptions(show.captions);
   }
-  ExpectMatchesGolden(Crop(HeadlessReadFrame(), 640, 416, 216, 96, 2), "captions");
+  ExpectMatchesGolden(CropScene(HeadlessReadFrame(), 640, 416, 216, 96, 2), "captions");
 }
 
 TEST(MainPartGolden, LogoInBothParts) {
@@ -379,11 +357,11 @@ TEST(MainPartGolden, LogoInBothParts) {
   ASSERT_TRUE(show.loaded);
   ClearFrame();
   DrawBouncingLogo(show.logo, logoTexture);
-  const SmallFrame mainLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
+  const SmallFrame mainLogo = CropScene(HeadlessReadFrame(), 272, 606, 152, 48, 2);
   ClearFrame();
   show.logo = BouncingLogo{};
   DrawBouncingLogo(show.logo, logoHiddenTexture);
-  const SmallFrame hiddenLogo = Crop(HeadlessReadFrame(), 272, 606, 152, 48, 2);
+  const SmallFrame hiddenLogo = CropScene(HeadlessReadFrame(), 272, 606, 152, 48, 2);
   ExpectMatchesGolden(mainLogo, "logo");
   ExpectMatchesGolden(hiddenLogo, "logo_hidden");
 }
