@@ -16,6 +16,10 @@ echo "== Building everything in $build_dir"
 cmake --build "$build_dir" -j2
 echo "== Running the tests of $build_dir"
 (cd "$build_dir" && ctest --output-on-failure -j2)
+echo "== Making the Debian package in $build_dir and checking it"
+rm -f "$build_dir"/qrb42m_*_amd64.deb
+(cd "$build_dir" && cpack -G DEB)
+bash tests/tools/package_test.sh "$build_dir"/qrb42m_*_amd64.deb
 
 echo "== Configuring $asan_dir (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQRB_WERROR=ON -DQRB_SANITIZE=ON -DQRB_BENCH=OFF

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Windows virtual-key codes, the numbering the shell's key table uses.
@@ -107,6 +108,11 @@ void ConsoleWrite(const char* text);
 // Opens path for binary reading only when it is a regular file; a named pipe, a
 // device or a folder gives null at once, without waiting on the open.
 std::FILE* OpenRegularFile(const char* path);
+// Where an installed show keeps its data files: PREFIX/share/qrb42m for a
+// program in PREFIX/bin, found from the running program's own path; empty when
+// that cannot be read. A show started from a desktop menu, in whatever working
+// folder, finds its NFO there.
+std::string InstalledDataFolder();
 
 // ---------------------------------------------------------------------------
 // Resources embedded in the executable at build time.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "effects/images.h"
 #include "platform/platform.h"
@@ -36,6 +37,8 @@ struct FileCloser {
 };
 
 }  // namespace
+
+const char* const kNfoFileName = "qrb42.nfo";
 
 bool LoadNfoLines(NfoViewer& viewer, const char* path) {
   viewer.nfoLines.clear();
@@ -82,7 +85,13 @@ bool LoadNfoLines(NfoViewer& viewer, const char* path) {
   return true;
 }
 
-bool LoadNfoLines() { return LoadNfoLines(nfoViewer, "qrb42.nfo"); }
+// The working folder's file first, so a user's own NFO wins; then the copy an
+// installed show keeps beside its program.
+bool LoadNfoLines() {
+  if (LoadNfoLines(nfoViewer, kNfoFileName)) return true;
+  const std::string folder = InstalledDataFolder();
+  return !folder.empty() && LoadNfoLines(nfoViewer, (folder + "/" + kNfoFileName).c_str());
+}
 
 namespace {
 

@@ -44,7 +44,9 @@ extern NfoViewer nfoViewer;
 // Empties the lines and reads the file at path in text mode (CR LF ends a line as LF
 // does, a byte 0x1A ends the input); false when it cannot be opened or read.
 bool LoadNfoLines(NfoViewer& viewer, const char* path);
-// Reads "qrb42.nfo" from the working directory into nfoViewer.
+// Reads "qrb42.nfo" into nfoViewer: from the working directory, or when that
+// fails from the installed data folder.
+extern const char* const kNfoFileName;
 bool LoadNfoLines();
 
 // Largest side of the text texture when no context tells GL_MAX_TEXTURE_SIZE.

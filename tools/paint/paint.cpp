@@ -1,6 +1,6 @@
 // paint: draws the show's RAW pictures into DIR/<id>.raw (--out DIR), or as
 // PNG files DIR/raw-<id>.png to look at, with a few look-*.png scenes that
-// show them in place (--preview DIR).
+// show them in place (--preview DIR), or the desktop icon as a PNG (--icon FILE).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +18,22 @@ static bool WriteRaw(const std::string& path, const std::vector<uint8_t>& bytes)
   return std::fclose(file) == 0 && ok;
 }
 
-static const char kUsage[] = "usage: paint --out DIR | --preview DIR\n";
+static const char kUsage[] = "usage: paint --out DIR | --preview DIR | --icon FILE.png\n";
+
+static int WriteIcon(const std::string& path) {
+  PaintKit kit;
+  if (!OpenPaintKit(kit)) {
+    std::fprintf(stderr, "paint: cannot open the fonts\n");
+    return 1;
+  }
+  const Canvas icon = PaintIcon(kit);
+  ClosePaintKit(kit);
+  if (!WritePng(path, icon.width, icon.height, ToRgbaBytes(icon))) {
+    std::fprintf(stderr, "paint: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -30,6 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string mode = argv[1];
+  if (mode == "--icon") return WriteIcon(argv[2]);
   if (mode != "--out" && mode != "--preview") {
     std::fprintf(stderr, "paint: unknown option %s\n%s", argv[1], kUsage);
     return 2;

@@ -43,6 +43,7 @@ Canvas PaintArrowDownIdle(PaintKit& kit);    // 121
 Canvas PaintArrowDownLit(PaintKit& kit);     // 130
 Canvas PaintArrowUpIdle(PaintKit& kit);      // 131
 Canvas PaintArrowUpLit(PaintKit& kit);       // 132
+Canvas PaintIcon(PaintKit& kit);             // the desktop icon, 128 x 128, not embedded
 
 // Puts one character into the box (left, top)-(right, bottom) of dst: the
 // capitals' height fills the box, widths are scaled by widthScale relative to
