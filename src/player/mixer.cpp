@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kEpsilon = 1;                          // 2^-32 in 32.32
@@ -258,19 +262,34 @@ void MixVoices(PlayerState& player, float* out, int32_t frames) {
   }
 }
 
+int16_t PcmValue(float value) {
+  const float rounded = std::nearbyint(value);  // the default rounding mode: halves to even
+  if (rounded >= 32767.0f) return 32767;
+  if (rounded <= -32768.0f) return -32768;
+  if (rounded != rounded) return 0;  // NaN
+  return static_cast<int16_t>(rounded);
+}
+
 void ConvertToPcm(int16_t* destination, const float* source, int32_t frames) {
-  for (int32_t i = 0; i < 2 * frames; ++i) {
-    const float rounded = std::nearbyint(source[i]);  // the default rounding mode: halves to even
-    int32_t value = 0;
-    if (rounded >= 32767.0f) {
-      value = 32767;
-    } else if (rounded <= -32768.0f) {
-      value = -32768;
-    } else if (rounded == rounded) {
-      value = static_cast<int32_t>(rounded);
-    }
-    destination[i] = static_cast<int16_t>(value);
+  const int32_t values = 2 * frames;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Eight values per pass with the same rule as PcmValue: NaN is cleared to 0
+  // first, the clamp keeps huge values from converting to INT_MIN, and the
+  // conversion rounds in the default mode (halves to even) like nearbyint.
+  const __m128 low = _mm_set1_ps(-32768.0f);
+  const __m128 high = _mm_set1_ps(32767.0f);
+  auto round_four = [&](const float* four) {
+    __m128 x = _mm_loadu_ps(four);
+    x = _mm_and_ps(x, _mm_cmpord_ps(x, x));
+    return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(x, low), high));
+  };
+  for (; i + 8 <= values; i += 8) {
+    const __m128i packed = _mm_packs_epi32(round_four(source + i), round_four(source + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), packed);
   }
+#endif
+  for (; i < values; ++i) destination[i] = PcmValue(source[i]);
 }
 
 void FillBlock(PlayerState& player) {

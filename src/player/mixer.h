@@ -24,5 +24,8 @@ void MixVoices(PlayerState& player, float* out, int32_t frames);
 // Adds `frames` frames of one voice; the ramp length and scale come from the player.
 void MixVoice(MixerVoice& voice, float* out, int32_t frames, int32_t ramp_frames, float ramp_scale);
 
-// Rounds each float to the nearest integer (halves to even) and clips to 16 bits.
+// Rounds a float to the nearest integer (halves to even) and clips it to 16 bits;
+// NaN gives 0.
+int16_t PcmValue(float value);
+// PcmValue of each of the 2 x frames floats, several at a time where the machine can.
 void ConvertToPcm(int16_t* destination, const float* source, int32_t frames);

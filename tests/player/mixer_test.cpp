@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -421,17 +422,21 @@ struct PcmCase {
   int16_t out;
 };
 
+void PrintTo(const PcmCase& c, std::ostream* out) { *out << c.in; }
+
 class ConvertToPcmTest : public testing::TestWithParam<PcmCase> {};
 
 TEST_P(ConvertToPcmTest, RoundsHalvesToEvenAndClips) {
-  // Both halves of a frame go through the same rule.
-  const float source[2] = {GetParam().in, GetParam().in};
-  int16_t destination[2] = {};
-  ConvertToPcm(destination, source, 1);
-  EXPECT_EQ(destination[0], GetParam().out) << GetParam().in;
-  EXPECT_EQ(destination[1], GetParam().out) << GetParam().in;
+  // Five frames: the first four go through the wide path, the last one alone.
+  const std::vector<float> source(10, GetParam().in);
+  std::vector<int16_t> destination(10, 99);
+  ConvertToPcm(destination.data(), source.data(), 5);
+  for (size_t i = 0; i < destination.size(); ++i) EXPECT_EQ(destination[i], GetParam().out) << GetParam().in << " at " << i;
+  EXPECT_EQ(PcmValue(GetParam().in), GetParam().out) << GetParam().in;
 }
 
+// Huge values must clip, not wrap through the integer conversion's overflow value;
+// NaN gives silence.
 INSTANTIATE_TEST_SUITE_P(
     Rounding, ConvertToPcmTest,
     testing::Values(PcmCase{.in = 40000.4f, .out = 32767}, PcmCase{.in = -40000.0f, .out = -32768},
@@ -441,6 +446,39 @@ INSTANTIATE_TEST_SUITE_P(
                     PcmCase{.in = -32768.5f, .out = -32768}, PcmCase{.in = 0.0f, .out = 0},
                     PcmCase{.in = -2.5f, .out = -2}, PcmCase{.in = -3.5f, .out = -4},
                     PcmCase{.in = -0.5f, .out = 0}, PcmCase{.in = -32767.6f, .out = -32768},
-                    PcmCase{.in = -32769.0f, .out = -32768}, PcmCase{.in = 32768.0f, .out = 32767}));
+                    PcmCase{.in = -32769.0f, .out = -32768}, PcmCase{.in = 32768.0f, .out = 32767},
+                    PcmCase{.in = 32766.5f, .out = 32766}, PcmCase{.in = -32767.5f, .out = -32768},
+                    PcmCase{.in = -0.0f, .out = 0}, PcmCase{.in = 1e-40f, .out = 0},
+                    PcmCase{.in = 3e9f, .out = 32767}, PcmCase{.in = -3e9f, .out = -32768},
+                    PcmCase{.in = std::numeric_limits<float>::infinity(), .out = 32767},
+                    PcmCase{.in = -std::numeric_limits<float>::infinity(), .out = -32768},
+                    PcmCase{.in = std::numeric_limits<float>::quiet_NaN(), .out = 0}));
+
+// Every half step across the 16-bit range and past it, each with its neighbours
+// one ulp away, plus the special values: the wide path gives what one value at a
+// time gives, wherever in a pass the value falls.
+TEST(ConvertToPcm, WidePathMatchesOneValueAtATime) {
+  std::vector<float> source;
+  for (int32_t halves = -2 * 33000; halves <= 2 * 33000; ++halves) {
+    const float value = static_cast<float>(halves) / 2.0f;
+    source.insert(source.end(), {std::nextafter(value, -1e9f), value, std::nextafter(value, 1e9f)});
+  }
+  for (float special : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                        std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min(), -0.0f,
+                        2147483648.0f, -2147483904.0f, 65535.5f, -65536.5f}) {
+    source.push_back(special);
+  }
+  for (size_t shift = 0; shift < 8; ++shift) {
+    std::vector<float> shifted(shift, 0.0f);
+    shifted.insert(shifted.end(), source.begin(), source.end());
+    if (shifted.size() % 2) shifted.push_back(0.0f);
+    std::vector<int16_t> wide(shifted.size(), 99);
+    ConvertToPcm(wide.data(), shifted.data(), static_cast<int32_t>(shifted.size() / 2));
+    for (size_t i = 0; i < shifted.size(); ++i) {
+      ASSERT_EQ(wide[i], PcmValue(shifted[i])) << shifted[i] << " at " << i << ", shift " << shift;
+    }
+  }
+}
 
 }  // namespace
