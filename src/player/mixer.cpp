@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -185,6 +184,20 @@ bool CrossBoundary(MixerVoice& voice, const Sample& sample, uint64_t& position) 
   }
 }
 
+// Zeroes interleaved stereo frames with plain stores: the library's memset picks a
+// string instruction for a block this size, which costs more than these.
+void ClearFrames(float* out, int32_t frames) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps();
+  for (; i + 8 <= 2 * frames; i += 8) {
+    _mm_storeu_ps(out + i, zero);
+    _mm_storeu_ps(out + i + 4, zero);
+  }
+#endif
+  for (; i < 2 * frames; ++i) out[i] = 0.0f;
+}
+
 int32_t RoundLevel(float gain) { return static_cast<int32_t>(std::lround(gain * 255.0f * 256.0f)); }
 
 }  // namespace
@@ -296,7 +309,7 @@ void FillBlock(PlayerState& player) {
   const int32_t slot = player.fill_index;
   const int32_t block_frames = player.block_frames;
   float* slice = player.mix_buffer + static_cast<size_t>(2) * slot * block_frames;
-  std::memset(slice, 0, sizeof(float) * 2 * static_cast<size_t>(block_frames));
+  ClearFrames(slice, block_frames);
   Song* song = player.playing_song;
   if (song != nullptr) {
     int32_t done = 0;
