@@ -223,6 +223,12 @@ void MixVoice(MixerVoice& voice, float* out, int32_t frames, int32_t ramp_frames
       boundary = true;
     }
     const bool ramp = SetUpRamp(voice, ramp_frames, ramp_scale);
+    const bool silent = !ramp && voice.left_volume == 0 && voice.right_volume == 0;
+    if (silent && voice.released) {
+      // Faded out after its channel moved on: nothing can make it heard again.
+      voice.sample = nullptr;
+      return;
+    }
     bool ramp_cut_run = false;
     if (ramp && voice.ramp_frames_left < run) {
       run = voice.ramp_frames_left;
@@ -237,6 +243,8 @@ void MixVoice(MixerVoice& voice, float* out, int32_t frames, int32_t ramp_frames
         position = MixRun<true>(voice.sample->data, position, delta, out, run, gains);
         voice.ramp_left_level = RoundLevel(gains.left);
         voice.ramp_right_level = RoundLevel(gains.right);
+      } else if (silent) {
+        position += delta * static_cast<uint64_t>(run);  // where mixing the run would leave it
       } else {
         Gains gains = {voice.left_volume / 255.0f, voice.right_volume / 255.0f, 0.0f, 0.0f};
         position = MixRun<false>(voice.sample->data, position, delta, out, run, gains);

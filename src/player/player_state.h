@@ -33,6 +33,7 @@ struct MixerVoice {
   float ramp_left_step;        // left gain change per frame on the 0..1 scale
   float ramp_right_step;
   int32_t ramp_frames_left;    // frames left in the ramp, 0 when none runs
+  bool released;               // its channel went on to the twin: this voice only fades out
 };
 
 constexpr int kVoiceCount = 256;

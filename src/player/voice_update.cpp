@@ -30,6 +30,7 @@ void StartNoteOnVoice(MusicChannel& channel, Sample& sample) {
     MixerVoice* twin = VoiceInSameBank(voice, twin_number);
     *twin = *voice;
     twin->index = twin_number;
+    voice->released = true;
     voice->volume = 0;
     voice->left_volume = 0;
     voice->right_volume = 0;

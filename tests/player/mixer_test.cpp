@@ -300,6 +300,81 @@ TEST(Mixer, ForwardLoopRepeatsItsValues) {
   }
 }
 
+struct SilentCase {
+  const char* what;
+  uint8_t loop_type;
+  uint64_t start;
+  uint64_t step;
+  int32_t direction;
+  int32_t frames;
+};
+
+class SilentVoiceTest : public testing::TestWithParam<SilentCase> {};
+
+// A voice at zero gain adds nothing, yet it moves through its sample, turns at its
+// loop ends and stops at its end exactly as it would if it were heard.
+TEST_P(SilentVoiceTest, MovesAsAHeardVoiceAndAddsNothing) {
+  const SilentCase& c = GetParam();
+  TestSample s(300, c.loop_type, 40, 200, TimesTen);
+  MixerVoice heard = SteadyVoice(s.sample, c.start, c.step, 255, 255);
+  heard.direction = c.direction;
+  MixerVoice silent = heard;
+  silent.left_volume = silent.right_volume = 0;
+  silent.ramp_left_level = silent.ramp_right_level = 0;
+  silent.ramp_left_target = silent.ramp_right_target = 0;
+  std::vector<float> out;
+  Mix(heard, out, c.frames);
+  std::vector<float> untouched(static_cast<size_t>(2 * c.frames), 7.0f);
+  MixVoice(silent, untouched.data(), c.frames, 128, 1.0f / 128);
+  for (float value : untouched) ASSERT_EQ(value, 7.0f) << c.what;
+  EXPECT_EQ(silent.sample, heard.sample) << c.what;
+  EXPECT_EQ(PositionOf(silent), PositionOf(heard)) << c.what;
+  EXPECT_EQ(silent.direction, heard.direction) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Silent, SilentVoiceTest,
+    testing::Values(SilentCase{.what = "forward loop, many turns", .loop_type = kLoopForward, .start = 0,
+                               .step = 3 * kOne + 12345, .direction = kDirectionForward, .frames = 1000},
+                    SilentCase{.what = "ping-pong, steps longer than the loop", .loop_type = kLoopPingPong,
+                               .start = 50 * kOne, .step = 450 * kOne + 99, .direction = kDirectionForward,
+                               .frames = 77},
+                    SilentCase{.what = "ping-pong going backward", .loop_type = kLoopPingPong,
+                               .start = 200 * kOne + 5, .step = kOne / 3, .direction = kDirectionBackward,
+                               .frames = 2000},
+                    SilentCase{.what = "unlooped, runs past its end", .loop_type = kLoopNone, .start = 250 * kOne,
+                               .step = kOne + kOne / 2, .direction = kDirectionForward, .frames = 100}));
+
+// The old note of a channel fades on its own voice; once the fade is down to
+// nothing the voice is done at once, while a voice its channel still owns plays on
+// silently (a later volume brings it back where it would be).
+TEST(Mixer, ReleasedVoiceRetiresWhenItsFadeEnds) {
+  TestSample s(1000, kLoopForward, 0, 1000, Constant1000);
+  for (bool released : {true, false}) {
+    MixerVoice voice = SteadyVoice(s.sample, 0, kOne, 255, 255);
+    voice.released = released;
+    voice.left_volume = voice.right_volume = 0;
+    std::vector<float> out;
+    Mix(voice, out, 300);
+    EXPECT_GT(out[0], 900.0f) << released;
+    EXPECT_GT(out[2 * 127], 0.0f) << released;
+    for (int f = 128; f < 300; ++f) ASSERT_EQ(out[2 * f], 0.0f) << f;
+    EXPECT_EQ(voice.sample == nullptr, released);
+    if (!released) {
+      EXPECT_EQ(PositionOf(voice), 300 * kOne);
+    }
+  }
+}
+
+TEST(Mixer, SilentReleasedVoiceRetiresBeforeAnyFrame) {
+  TestSample s(1000, kLoopForward, 0, 1000, Constant1000);
+  MixerVoice voice = SteadyVoice(s.sample, 5 * kOne, kOne, 0, 0);
+  voice.released = true;
+  std::vector<float> out;
+  Mix(voice, out, 1);
+  EXPECT_EQ(voice.sample, nullptr);
+}
+
 TEST(Mixer, EmptySampleStopsTheVoiceWithoutSound) {
   PlayerState player;
   player.voices[5] = SteadyVoice(EmptySample, 0, kOne);

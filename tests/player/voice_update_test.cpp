@@ -344,7 +344,9 @@ TEST_F(VoiceFixture, NoteOnASoundingVoiceHandsOverToTheTwin) {
   EXPECT_EQ(old_voice.volume, 0);
   EXPECT_EQ(old_voice.left_volume, 0);
   EXPECT_EQ(old_voice.right_volume, 0);
+  EXPECT_TRUE(old_voice.released);
   const MixerVoice& twin = player->voices[32];
+  EXPECT_FALSE(twin.released);
   EXPECT_EQ(twin.index, 32);
   EXPECT_EQ(twin.sample, &sample);
   EXPECT_EQ(twin.position, 512u);
@@ -359,6 +361,7 @@ TEST_F(VoiceFixture, TwinOfAnUpperVoiceIsTheLowerOne) {
   UpdateVoice(channel, sample, song);
   EXPECT_EQ(channel.voice, &player->voices[0]);
   EXPECT_EQ(player->voices[0].index, 0);
+  EXPECT_TRUE(player->voices[32].released);
 }
 
 TEST_F(VoiceFixture, OffsetAtOrPastTheLoopEndStartsAtZero) {
