@@ -5,13 +5,7 @@
 # Usage: capture_test.sh path/to/qrb42m-capture
 set -uo pipefail
 capture="$(realpath "$1")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # Width and height from a PNG's header, as "WxH".
 png_size() {
@@ -113,5 +107,4 @@ for arguments in "${bad_arguments[@]}"; do
   [ -e bad ] && fail "'$arguments' still ran the show"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "PASS"
+finish_checks

@@ -6,13 +6,7 @@
 set -uo pipefail
 capture="$(realpath "$1")"
 nfo="$(realpath "$2")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/checks.sh"
 cd "$work"
 cp "$nfo" qrb42.nfo
 
@@ -101,5 +95,4 @@ grep -q "cannot start ffmpeg" missing.log || fail "no word on the missing ffmpeg
 "$capture" --frames 30 --video nowhere/bad.mp4 --out bad >bad.log 2>&1 && fail "a video into a missing folder was accepted"
 grep -q "ffmpeg failed" bad.log || fail "no word on ffmpeg failing: $(cat bad.log)"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "PASS"
+finish_checks

@@ -4,13 +4,7 @@
 # Usage: package_test.sh path/to/qrb42m_VERSION_amd64.deb
 set -uo pipefail
 deb="$(realpath "$1")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 [[ "$(basename "$deb")" =~ ^qrb42m_[0-9]+\.[0-9]+\.[0-9]+_amd64\.deb$ ]] || fail "package named $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Architecture)" = "qrb42m amd64" ] ||
@@ -46,5 +40,4 @@ rm "$root/usr/share/qrb42m/qrb42.nfo"
 "$capture" --frames 12 --png-frames 10 --keys 2:F3 --out no-nfo >/dev/null 2>&1 || fail "capture without NFO failed"
 cmp -s plain/frame-00010.png no-nfo/frame-00010.png || fail "F3 changed the picture with no NFO anywhere"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "PASS"
+finish_checks
