@@ -1,6 +1,8 @@
 // The headless backend's window, context, scripted input, recorded output,
 // injected failures, virtual clock and frame read-back.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -345,6 +347,29 @@ TEST_F(HeadlessWindowTest, SwapHookSeesTheFrameBeforeTheSwap) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(HeadlessWindow().swapCount, 2);
+}
+
+// A swap waits for the frame, as a real one does: the software renderer must not
+// queue frames (and their memory) behind the show.
+TEST_F(HeadlessWindowTest, SwapFinishesTheFramesWork) {
+  ASSERT_TRUE(OpenWindowAndContext(false));
+  UseSceneProjection();
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (int layer = 0; layer < 40; ++layer) {  // enough blended fill to keep a renderer busy
+    glColor4f(layer % 2, 0.5f, 1.0f - static_cast<float>(layer % 3) / 2.0f, 0.3f);
+    glBegin(GL_QUADS);
+    glVertex2f(0, 0);
+    glVertex2f(kSceneWidth, 0);
+    glVertex2f(kSceneWidth, kSceneHeight);
+    glVertex2f(0, kSceneHeight);
+    glEnd();
+  }
+  GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  ASSERT_NE(drawn, nullptr);
+  SwapShowBuffers();
+  EXPECT_EQ(glClientWaitSync(drawn, 0, 0), static_cast<GLenum>(GL_ALREADY_SIGNALED));
+  glDeleteSync(drawn);
 }
 
 struct SleepCase {
