@@ -3,14 +3,9 @@
 # code 0, and still refuses an unknown option with the usage and a non-zero code.
 # Usage: tools_help.sh qrb42m-capture xmrender paint compose   (paths)
 set -uo pipefail
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-out="$(mktemp)"
-err="$(mktemp)"
-trap 'rm -f "$out" "$err"' EXIT
+source "$(dirname "$0")/../support/checks.sh"
+out="$work/out"
+err="$work/err"
 
 for tool in "$@"; do
   name="$(basename "$tool")"
@@ -26,5 +21,4 @@ for tool in "$@"; do
   [ "$code" -ne 0 ] || fail "$name --no-such-option exited 0"
   grep -q "usage: $name" "$err" || fail "$name --no-such-option printed no usage on stderr: $(cat "$err")"
 done
-[ "$failures" -eq 0 ] && echo "PASS"
-exit $((failures > 0))
+finish_checks
