@@ -16,16 +16,25 @@ QRB_PACKAGES=(
   openmpt123 xmp
 )
 
+# The browser build and its end-to-end test: Debian's Emscripten (offline, with
+# its prebuilt library cache) and Chromium, driven through npm's puppeteer-core.
+QRB_WEB_PACKAGES=(emscripten chromium)
+
+# Installs the packages given (QRB_PACKAGES when none are given) that are missing.
 qrb_install_missing_packages() {
+  local wanted=("$@")
+  if [ ${#wanted[@]} -eq 0 ]; then
+    wanted=("${QRB_PACKAGES[@]}")
+  fi
   local missing=()
   local package
-  for package in "${QRB_PACKAGES[@]}"; do
+  for package in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
   done
   if [ ${#missing[@]} -eq 0 ]; then
-    echo "== All ${#QRB_PACKAGES[@]} Debian packages are installed."
+    echo "== All ${#wanted[@]} Debian packages asked for are installed."
     return 0
   fi
   local sudo=()
@@ -38,6 +47,25 @@ qrb_install_missing_packages() {
   local wait_for_lock=(-o DPkg::Lock::Timeout=1200)
   "${sudo[@]}" apt-get "${wait_for_lock[@]}" update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${wait_for_lock[@]}" install -y --no-install-recommends "${missing[@]}"
+}
+
+# The npm packages of a Node project (its package-lock.json pins them), installed
+# into its node_modules when missing or older than the lock file.
+qrb_install_npm_project() {
+  local dir="$1"
+  if ! command -v npm > /dev/null; then
+    qrb_install_missing_packages npm
+  fi
+  if [ -f "$dir/node_modules/.package-lock.json" ] && [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
+    echo "== The npm packages of $dir are installed."
+    return 0
+  fi
+  echo "== Installing the npm packages of $dir"
+  if [ -f "$dir/package-lock.json" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund)
+  else
+    (cd "$dir" && npm install --no-audit --no-fund)
+  fi
 }
 
 # How run.sh and test.sh configure build/: the same options, so neither rebuilds

@@ -2,8 +2,8 @@
 // mixed by one inner loop with 32.32 positions.
 #include "player/mixer.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,7 +63,9 @@ int64_t FramesToBoundary(const MixerVoice& voice, const Sample& sample, uint64_t
 // mantissa of a number in [1, 2), which saves an integer-to-float conversion per frame.
 inline float FractionOf(uint64_t position) {
   const uint32_t bits = 0x3F800000u | (static_cast<uint32_t>(position) >> 9);
-  return std::bit_cast<float>(bits) - 1.0f;
+  float value;
+  std::memcpy(&value, &bits, sizeof value);  // a bit cast that Emscripten's library also has
+  return value - 1.0f;
 }
 
 struct Gains {

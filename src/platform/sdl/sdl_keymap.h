@@ -5,11 +5,9 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "platform/key_text.h"
 #include "platform/platform.h"
-
-constexpr uint32_t kKeyF10 = 0x79;
 
 // The virtual-key code of an SDL key, or 0 for keys the show has no code for.
 inline uint32_t VirtualKeyFromSdl(SDL_Keycode key) {
@@ -63,59 +61,7 @@ inline uint32_t VirtualKeyFromSdl(SDL_Keycode key) {
   }
 }
 
-// Keys that Windows delivers as system keys (Alt, F10, anything with Alt held):
-// they go to the window manager's menu handling, never to the show's key table.
+// System keys (see IsSystemKeyOrAlt) under SDL's modifier state.
 inline bool IsSystemKey(uint32_t virtualKey, uint16_t modifiers) {
-  return virtualKey == kKeyMenu || virtualKey == kKeyF10 || (modifiers & KMOD_ALT) != 0;
-}
-
-// The character Windows sends with a key-down when text input has none of its own.
-inline uint32_t ControlCharacterOfKey(uint32_t virtualKey) {
-  switch (virtualKey) {
-    case kKeyEscape: case kKeyReturn: case kKeyBackspace: case kKeyTab: return virtualKey;
-    default: return 0;
-  }
-}
-
-// Character codes of UTF-8 text, as an 8-bit window would get them: code points
-// up to 0xFF pass as they are, others and broken sequences are dropped.
-inline std::vector<uint32_t> CharactersFromUtf8(const char* text) {
-  std::vector<uint32_t> characters;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  while (*bytes) {
-    const unsigned char lead = *bytes;
-    int continuation = 0;
-    uint32_t codePoint = lead;
-    if (lead >= 0xF8) {
-      ++bytes;  // no such lead byte
-      continue;
-    }
-    if (lead >= 0xF0) {
-      continuation = 3;
-      codePoint = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      continuation = 2;
-      codePoint = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      continuation = 1;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0x80) {
-      ++bytes;  // a stray continuation byte
-      continue;
-    }
-    ++bytes;
-    bool complete = true;
-    for (int i = 0; i < continuation; ++i) {
-      if ((*bytes & 0xC0) != 0x80) {
-        complete = false;
-        break;
-      }
-      codePoint = (codePoint << 6) | (*bytes & 0x3F);
-      ++bytes;
-    }
-    // Overlong forms (such as C0 80 for a zero) are refused, as decoders must.
-    const bool overlong = continuation > 0 && codePoint < 0x80;
-    if (complete && !overlong && codePoint <= 0xFF) characters.push_back(codePoint);
-  }
-  return characters;
+  return IsSystemKeyOrAlt(virtualKey, (modifiers & KMOD_ALT) != 0);
 }
