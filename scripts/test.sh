@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then the player's
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzer.
+# Builds everything with warnings as errors and runs every test, then the web
+# page in headless Chromium, then the player's tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 
 build_dir="${QRB_BUILD_DIR:-build}"
 asan_dir="${QRB_ASAN_BUILD_DIR:-build-asan}"
+web_dir="${QRB_WEB_BUILD_DIR:-build-web}"
 
 qrb_install_missing_packages
 
@@ -20,6 +22,11 @@ echo "== Making the Debian package in $build_dir and checking it"
 rm -f "$build_dir"/qrb42m_*_amd64.deb
 (cd "$build_dir" && cpack -G DEB)
 bash tests/tools/package_test.sh "$build_dir"/qrb42m_*_amd64.deb
+
+echo "== Building the web page (scripts/build-web.sh into $web_dir)"
+QRB_BUILD_DIR="$build_dir" QRB_WEB_BUILD_DIR="$web_dir" bash scripts/build-web.sh
+echo "== Running the web page in headless Chromium"
+bash tests/web/page_test.sh "$web_dir/site" "$web_dir/resources/raw" "$web_dir/page-test"
 
 echo "== Configuring $asan_dir (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQRB_WERROR=ON -DQRB_SANITIZE=ON -DQRB_BENCH=OFF

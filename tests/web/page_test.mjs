@@ -20,6 +20,7 @@ let browser;
 let page;
 const dialogs = [];
 const problems = [];  // console errors, page errors, failed requests
+const warnings = new Map();  // console warnings (the GL emulation's notes), by text
 
 function rawPicture(id) {
   return readFileSync(`${rawDir}/${id}.raw`);
@@ -107,6 +108,15 @@ async function press(key) {
   await page.keyboard.press(key);
 }
 
+// Prints the median time between the next frames (software WebGL: a figure
+// for the record, not a check).
+async function reportFrameTime(mode) {
+  await waitForFrames(21);
+  const times = await page.evaluate(() => qrbPage.frameTimes.slice(-21));
+  const gaps = times.slice(1).map((time, i) => time - times[i]).sort((a, b) => a - b);
+  console.log(`# frame time, ${mode}: median ${gaps[10].toFixed(1)} ms (${gaps[0].toFixed(1)} to ${gaps[19].toFixed(1)})`);
+}
+
 before(async () => {
   mkdirSync(outDir, {recursive: true});
   browser = await puppeteer.launch({
@@ -122,6 +132,7 @@ before(async () => {
   await page.setViewport({width: kWidth, height: kHeight});
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    if (message.type() === 'warn') warnings.set(message.text(), (warnings.get(message.text()) ?? 0) + 1);
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
@@ -155,7 +166,7 @@ test('the main part shows the backdrop and a moving scroller', async () => {
   const first = await waitForScreen('main', (shot) => shareLike(shot, mainBackdrop, 0, 640) > 0.9 && lettersShow(shot));
   assert.ok(shareLike(first, mainBackdrop, 0, 640) > 0.9, 'the backdrop above the scroller');
   assert.ok(lettersShow(first), 'the scroller');
-  await waitForFrames(8);
+  await reportFrameTime('main part');
   const later = await screenshot('main-later');
   assert.ok(shareChanged(first, later, kScrollerBand.top, kScrollerBand.bottom) > 0.01, 'the scroller moves');
 });
@@ -173,6 +184,7 @@ test('F3 opens the NFO viewer with its text and F3 again leaves it', async () =>
   const viewer = await waitForScreen('nfo', (shot) => shareLike(shot, mainBackdrop) < 0.5 && textShows(shot));
   assert.ok(shareLike(viewer, mainBackdrop) < 0.5, 'the backdrop is gone');
   assert.ok(textShows(viewer), 'the NFO text scrolls on the left');
+  await reportFrameTime('NFO viewer');
   await press('F3');
   const back = await waitForScreen('main-again', (shot) => shareLike(shot, mainBackdrop, 0, 640) > 0.9);
   assert.ok(shareLike(back, mainBackdrop, 0, 640) > 0.9);
@@ -182,9 +194,19 @@ test('the code opens the hidden part and closes it again', async () => {
   await page.keyboard.type('vexil');
   const hidden = await waitForScreen('hidden', (shot) => shareLike(shot, hiddenBackdrop) > 0.85);
   assert.ok(shareLike(hidden, hiddenBackdrop) > 0.85, 'the hidden backdrop');
+  await reportFrameTime('hidden part');
   await page.keyboard.type('vexil');
   const back = await waitForScreen('main-after-code', (shot) => shareLike(shot, mainBackdrop, 0, 640) > 0.9);
   assert.ok(shareLike(back, mainBackdrop, 0, 640) > 0.9);
+});
+
+test('F1 rebuilds the window and its textures, twice, and the show goes on', async () => {
+  for (const name of ['after-f1', 'after-f1-again']) {
+    await press('F1');
+    await waitForFrames(3);
+    const shot = await waitForScreen(name, (s) => shareLike(s, mainBackdrop, 0, 640) > 0.9);
+    assert.ok(shareLike(shot, mainBackdrop, 0, 640) > 0.9, name);
+  }
 });
 
 test('M stops the music and M again starts it', async () => {
@@ -201,4 +223,5 @@ test('Escape ends the show and nothing went wrong on the way', async () => {
   await press('Escape');
   await page.waitForSelector('#ended', {timeout: kWaitMs});
   assert.deepEqual(problems, []);
+  for (const [text, count] of warnings) console.log(`# console warning (${count}x): ${text}`);
 });

@@ -13,6 +13,7 @@ void __real_glTexParameteri(GLenum target, GLenum name, GLint value);
 void __real_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                          GLint border, GLenum format, GLenum type, const void* pixels);
 void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+void __real_glHint(GLenum target, GLenum mode);
 
 // WebGL has no border colour to clamp to; the show's textures are drawn inside
 // their edges, where clamping to the edge texel looks the same.
@@ -26,6 +27,12 @@ void __wrap_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsiz
                          GLint border, GLenum format, GLenum type, const void* pixels) {
   if (internalFormat == GL_RGBA8 && format == GL_RGBA) internalFormat = GL_RGBA;
   __real_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+// Of the quality hints WebGL 1 knows only the mipmap one; a GL may ignore any
+// hint, so the others are dropped here rather than refused there.
+void __wrap_glHint(GLenum target, GLenum mode) {
+  if (target == GL_GENERATE_MIPMAP_HINT) __real_glHint(target, mode);
 }
 
 // WebGL 1 reads from the back buffer only: asking for it is already done.

@@ -12,6 +12,7 @@ const qrbPage = {
   framesShown: 0,        // frames handed to the browser
   startMs: 0,            // page time of the click on the cover
   firstFrameMs: 0,       // page time when the first frame was handed over
+  frameTimes: [],        // page times of the last frames handed over
   fullscreenWanted: false,
   ended: false,
 
@@ -35,7 +36,10 @@ const qrbPage = {
     if (visible) this.canvas.focus();
   },
   nextFrame() {
-    if (this.framesShown++ === 0) this.firstFrameMs = performance.now();
+    const now = performance.now();
+    if (this.framesShown++ === 0) this.firstFrameMs = now;
+    this.frameTimes.push(now);
+    if (this.frameTimes.length > 240) this.frameTimes.shift();
     return new Promise((resolve) => requestAnimationFrame(() => resolve()));
   },
 
