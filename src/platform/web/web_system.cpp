@@ -1,24 +1,14 @@
 // Time and console in the browser: wall-clock milliseconds since start, sleeps
 // that never hold up the page, and the browser's console.
-#include <emscripten.h>
 #include <emscripten/threading.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/real_clock.h"
 
-namespace {
-
-const auto processStart = std::chrono::steady_clock::now();
-
-}  // namespace
-
-uint32_t ProcessClockMs() {
-  const auto elapsed = std::chrono::steady_clock::now() - processStart;
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
+uint32_t ProcessClockMs() { return RealClockMsSinceStart(); }
 
 // The page's thread may not block: its frames are paced by the wait for the
 // browser's next frame in SwapShowBuffers, so its sleeps return at once. The
@@ -31,8 +21,5 @@ void SleepMs(uint32_t milliseconds) {
 // The page has no console window to rename or hide.
 void HideConsole(const char*) {}
 
-void ConsoleWrite(const char* text) {
-  if (!text) return;
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
+// Standard output goes to the browser's console.
+void ConsoleWrite(const char* text) { WriteToStandardOutput(text); }
