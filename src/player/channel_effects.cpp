@@ -97,7 +97,7 @@ void SetVibratoParameters(MusicChannel& channel, uint8_t parameter) {
 
 void VibratoRow(EffectContext& e) {
   SetVibratoParameters(e.channel, e.cell.parameter);
-  Vibrato(e.channel);
+  Vibrato(e.channel, LinearPeriods(e.song));
 }
 
 void TonePortamentoVolumeSlideRow(EffectContext& e) {
@@ -107,7 +107,7 @@ void TonePortamentoVolumeSlideRow(EffectContext& e) {
 
 void VibratoVolumeSlideRow(EffectContext& e) {
   Remember(e.channel.vol_slide_memory, e.cell.parameter);
-  Vibrato(e.channel);
+  Vibrato(e.channel, LinearPeriods(e.song));
 }
 
 void TremoloRow(EffectContext& e) {
@@ -124,7 +124,11 @@ void SampleOffsetRow(EffectContext& e) {
   MusicChannel& channel = e.channel;
   if (e.cell.parameter != 0) channel.offset_memory = e.cell.parameter;
   const uint32_t offset = uint32_t(channel.offset_memory) * 256;
-  if (offset >= LoopEnd(e.sample)) {
+  // A note told to start at or past its sample's end starts silent; the note it
+  // replaces still hands over and fades as for any new note.
+  if ((channel.update_flags & kUpdateStartNote) && offset >= e.sample.length) {
+    channel.update_flags |= kUpdateCutNote;
+  } else if (offset >= LoopEnd(e.sample)) {
     ClearFlags(channel, kUpdateStartNote);
     channel.update_flags |= kUpdateRewind;
   } else if (channel.voice != nullptr) {
@@ -343,7 +347,7 @@ void TonePortamentoTick(EffectContext& e) {
 }
 
 void VibratoTick(EffectContext& e) {
-  Vibrato(e.channel);
+  Vibrato(e.channel, LinearPeriods(e.song));
   AdvanceVibrato(e.channel);
 }
 
@@ -498,19 +502,17 @@ void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
     return;
   }
   switch (HighNibble(volume_byte)) {
-    case 0x6:  // slide down
-    case 0x8:  // fine slide down
+    case 0x8:  // fine slide down; the plain slides (6x, 7x) wait for the later ticks
       SlideVolume(channel, -y);
       break;
-    case 0x7:  // slide up
     case 0x9:  // fine slide up
       SlideVolume(channel, y);
       break;
     case 0xA:
       channel.vibrato_speed = y;
       break;
-    case 0xB:
-      channel.vibrato_depth = y;
+    case 0xB:  // depth 0 keeps the last depth
+      Remember(channel.vibrato_depth, y);
       break;
     case 0xC:
       channel.panning = y * 16;
@@ -532,7 +534,7 @@ void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
   }
 }
 
-void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte) {
+void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte, bool linear) {
   const uint8_t y = LowNibble(volume_byte);
   switch (HighNibble(volume_byte)) {
     case 0x6:
@@ -542,8 +544,8 @@ void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte) {
       SlideVolume(channel, y);
       break;
     case 0xB:
-      channel.vibrato_depth = y;
-      Vibrato(channel);
+      Remember(channel.vibrato_depth, y);
+      Vibrato(channel, linear);
       AdvanceVibrato(channel);
       break;
     case 0xD:
@@ -583,12 +585,14 @@ int32_t WaveValue(int32_t shape, int32_t phase) {
   }
 }
 
-void Vibrato(MusicChannel& channel) {
+// A positive offset raises the pitch in linear mode and lowers it in Amiga mode.
+void Vibrato(MusicChannel& channel, bool linear) {
   const int32_t waveform = channel.wave_control & 3;
   const int32_t shape = waveform >= 2 ? 2 : waveform;
   const int32_t phase = channel.vibrato_pos;
   const int32_t depth = ((WaveValue(shape, phase) * channel.vibrato_depth) >> 5) & ~3;
-  channel.period_offset = phase >= 0 ? -depth : depth;
+  const int32_t falling = linear ? -depth : depth;
+  channel.period_offset = phase >= 0 ? falling : -falling;
   channel.update_flags |= kUpdateFrequency;
 }
 

@@ -43,12 +43,13 @@ void EffectTick(Song& song, MusicChannel& channel, const NoteCell& cell, Sample&
 
 // The volume column on tick 0 (called only for a non-zero byte) and on later ticks.
 void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte);
-void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte);
+void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte, bool linear);
 
 // Moves period towards porta_target by 4 x porta_speed without passing it.
 void TonePortamento(MusicChannel& channel);
-// Sets period_offset from the vibrato phase; does not advance the phase.
-void Vibrato(MusicChannel& channel);
+// Sets period_offset from the vibrato phase; does not advance the phase. The
+// pitch first falls, in both period modes.
+void Vibrato(MusicChannel& channel, bool linear);
 void AdvanceVibrato(MusicChannel& channel);
 // Sets volume_offset from the tremolo phase, then advances the phase.
 void Tremolo(MusicChannel& channel);

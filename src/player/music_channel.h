@@ -10,6 +10,7 @@ constexpr uint8_t kUpdateFrequency = 0x01;  // recompute frequency and step
 constexpr uint8_t kUpdateVolume = 0x02;     // recompute volume and gains
 constexpr uint8_t kUpdatePanning = 0x04;    // recompute panning and gains
 constexpr uint8_t kUpdateStartNote = 0x08;  // start the note's sample on the voice
+constexpr uint8_t kUpdateCutNote = 0x10;    // the note starts silent: its sample offset lies past the end
 constexpr uint8_t kUpdateRewind = 0x20;     // rewind the voice to position 0
 
 struct MusicChannel {

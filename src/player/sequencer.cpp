@@ -21,9 +21,15 @@ const NoteCell kEmptyCell{};
 // Only 1..96 are notes; a stray 98..254 in a cell plays as no note.
 bool IsNote(uint8_t cell_note) { return cell_note >= 1 && cell_note <= kNoteCount; }
 
+constexpr uint8_t kVolumeColumnPortamento = 0xF0;  // Mx: the high nibble F
+constexpr int32_t kPlayableNotes = 120;            // 0-based notes after the sample's transposition
+
 bool IsPortamentoNote(const NoteCell& cell) {
-  return cell.effect == kTonePortamento || cell.effect == kTonePortamentoVolumeSlide;
+  return cell.effect == kTonePortamento || cell.effect == kTonePortamentoVolumeSlide ||
+         cell.volume >= kVolumeColumnPortamento;
 }
+
+bool LinearPeriods(const Song& song) { return (song.flags & 1) != 0; }
 
 int32_t ChannelsPlayed(const Song& song) { return std::clamp<int32_t>(song.channel_count, 0, kMaxChannels); }
 
@@ -45,7 +51,7 @@ const NoteCell& ChannelCell(const NoteCell* row, int32_t channel) {
 }
 
 int32_t NotePeriod(const Song& song, uint8_t real_note, int8_t finetune) {
-  return (song.flags & 1) ? LinearPeriod(real_note, finetune) : AmigaPeriod(real_note, finetune);
+  return LinearPeriods(song) ? LinearPeriod(real_note, finetune) : AmigaPeriod(real_note, finetune);
 }
 
 void StepInstrumentEnvelopes(MusicChannel& channel, const Instrument& instrument) {
@@ -67,15 +73,25 @@ void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) 
   channel.row_start_volume = channel.volume;
   channel.row_start_period = channel.period;
   channel.row_start_panning = channel.panning;
-  // A tremolo's last offset stays in the volume once the tremolo stops.
+  // A tremolo's last offset stays in the volume once the tremolo stops, and is
+  // still heard on the first tick of a row where it goes on, unless the row
+  // sets the volume anew.
+  const bool tremolo_goes_on = channel.last_effect == kTremolo && cell.effect == kTremolo &&
+                               cell.instrument == 0 && !(cell.volume >= 0x10 && cell.volume <= 0x50);
   if (channel.last_effect == kTremolo && cell.effect != kTremolo) channel.volume += channel.volume_offset;
   channel.last_effect = cell.effect;
-  channel.volume_offset = 0;
+  if (!tremolo_goes_on) channel.volume_offset = 0;
   channel.update_flags = 0;
 
   if (has_note) {
-    channel.real_note = uint8_t(cell.note - 1 + found.sample->relative_note);
-    channel.note_period = NotePeriod(song, channel.real_note, found.sample->finetune);
+    const int32_t real_note = cell.note - 1 + found.sample->relative_note;
+    if (portamento_note && (real_note < 0 || real_note >= kPlayableNotes)) {
+      // A slide towards a note outside the playable range keeps the target it had.
+      channel.note_period = channel.porta_target != 0 ? channel.porta_target : channel.period;
+    } else {
+      channel.real_note = uint8_t(real_note);
+      channel.note_period = NotePeriod(song, channel.real_note, found.sample->finetune);
+    }
     if (!portamento_note) channel.period = channel.note_period;
     channel.update_flags = kUpdateStartNote;
   }
@@ -91,7 +107,7 @@ void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) 
   if (!(instrument.volume_envelope_flags & kEnvelopeOn) && channel.key_released) channel.vol_env_out = 0;
   StepFadeout(channel, instrument);
   EffectRow(song, channel, cell, instrument, *found.sample);
-  AutoVibrato(channel, instrument);
+  AutoVibrato(channel, instrument, LinearPeriods(song));
   UpdateVoice(channel, *found.sample, song);
 }
 
@@ -102,9 +118,9 @@ void ProcessChannelTick(Song& song, MusicChannel& channel, const NoteCell& cell)
   channel.update_flags = 0;
   StepInstrumentEnvelopes(channel, *found.instrument);
   StepFadeout(channel, *found.instrument);
-  VolumeColumnTick(channel, cell.volume);
+  VolumeColumnTick(channel, cell.volume, LinearPeriods(song));
   EffectTick(song, channel, cell, *found.sample);
-  AutoVibrato(channel, *found.instrument);
+  AutoVibrato(channel, *found.instrument, LinearPeriods(song));
   UpdateVoice(channel, *found.sample, song);
 }
 

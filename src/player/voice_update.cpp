@@ -13,7 +13,7 @@ constexpr int32_t kOutputRate = 44100;
 constexpr int64_t kLowestFrequency = 100;
 // The mixer keeps a step's integer part below 256 sample values per frame.
 constexpr int64_t kHighestFrequency = 256LL * kOutputRate - 1;
-constexpr int64_t kAmigaClock = 14317056;  // 8363 Hz x period 1712
+constexpr int64_t kAmigaClock = 14317456;  // 8363 Hz x period 1712
 
 int32_t TwinVoiceNumber(int32_t index) {
   return index < kTwinOffset ? index + kTwinOffset : index - kTwinOffset;
@@ -110,14 +110,16 @@ int32_t AutoVibratoWave(uint8_t type, int32_t phase) {
   }
 }
 
-void AutoVibrato(MusicChannel& channel, const Instrument& instrument) {
-  int32_t depth = AutoVibratoWave(instrument.vibrato_type, channel.auto_vibrato_pos) *
-                  instrument.vibrato_depth;
-  if (instrument.vibrato_sweep != 0) depth = channel.auto_vibrato_sweep * depth / instrument.vibrato_sweep;
-  channel.period_offset += depth >> 6;
+// The phase and the sweep move before the tick's offset is taken, so the first
+// tick of a note already bends; the wave starts upwards in both period modes.
+void AutoVibrato(MusicChannel& channel, const Instrument& instrument, bool linear) {
   channel.auto_vibrato_sweep = std::min<int32_t>(channel.auto_vibrato_sweep + 1, instrument.vibrato_sweep);
   channel.auto_vibrato_pos += instrument.vibrato_rate;
   if (channel.auto_vibrato_pos > 255) channel.auto_vibrato_pos -= 256;
+  int32_t depth = AutoVibratoWave(instrument.vibrato_type, channel.auto_vibrato_pos) *
+                  instrument.vibrato_depth;
+  if (instrument.vibrato_sweep != 0) depth = channel.auto_vibrato_sweep * depth / instrument.vibrato_sweep;
+  channel.period_offset += linear ? depth >> 6 : -(depth >> 6);
   channel.update_flags |= kUpdateFrequency;
 }
 
@@ -144,6 +146,7 @@ void UpdateVoice(MusicChannel& channel, Sample& sample, const Song& song) {
 
   if (channel.update_flags & kUpdateStartNote) StartNoteOnVoice(channel, sample);
   MixerVoice& voice = *channel.voice;
+  if (channel.update_flags & kUpdateCutNote) voice.sample = nullptr;
   if (channel.update_flags & kUpdateVolume) UpdateVolume(channel, song, voice);
   if (channel.update_flags & kUpdatePanning) UpdatePanning(channel, voice);
   if (channel.update_flags & kUpdateFrequency) {

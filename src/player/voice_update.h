@@ -20,7 +20,7 @@ int32_t AmigaBasePeriod(int32_t note);
 int32_t AutoVibratoWave(uint8_t type, int32_t phase);
 // Adds the instrument's auto-vibrato to period_offset and always requests a
 // frequency update.
-void AutoVibrato(MusicChannel& channel, const Instrument& instrument);
+void AutoVibrato(MusicChannel& channel, const Instrument& instrument, bool linear);
 
 // Frequency in Hz of a period and this tick's offset, before the 100 Hz floor.
 // A positive offset raises the pitch in linear mode and lowers it in Amiga mode.

@@ -50,7 +50,7 @@ struct EffectFixture : testing::Test {
       channel.update_flags = 0;
       channel.volume_offset = 0;
       channel.period_offset = 0;
-      VolumeColumnTick(channel, cell.volume);
+      VolumeColumnTick(channel, cell.volume, true);
       EffectTick(song, channel, cell, sample);
       volumes.push_back(channel.volume);
     }
@@ -163,8 +163,11 @@ TEST_P(VibratoOffsetTest, SetsTheOffsetOfThePhase) {
   channel.vibrato_pos = GetParam().phase;
   channel.vibrato_depth = GetParam().depth;
   channel.period_offset = 999;
-  Vibrato(channel);
+  Vibrato(channel, true);
   EXPECT_EQ(channel.period_offset, GetParam().offset);
+  // With Amiga periods a larger period is the lower pitch: the same bend has the other sign.
+  Vibrato(channel, false);
+  EXPECT_EQ(channel.period_offset, -GetParam().offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waveforms, VibratoOffsetTest,
@@ -293,6 +296,7 @@ TEST_F(EffectFixture, MultiRetriggerModeEightRestartsWithinLimitsWithoutChange) 
 }
 
 struct SampleOffsetCase {
+  uint8_t initial_flags;  // kUpdateStartNote when the row has a note
   uint8_t parameter;
   uint8_t flags_set;
   uint8_t flags_clear;
@@ -301,9 +305,10 @@ struct SampleOffsetCase {
 
 class SampleOffsetTest : public EffectFixture, public testing::WithParamInterface<SampleOffsetCase> {};
 
-// An offset inside the sample waits in the voice; one at or past its end rewinds instead.
-TEST_P(SampleOffsetTest, StartsInsideOrRewinds) {
-  channel.update_flags = kUpdateStartNote;
+// An offset inside the sample waits in the voice; a note told to start at or past
+// its end starts silent; without a note, such an offset rewinds the voice.
+TEST_P(SampleOffsetTest, StartsInsideCutsOrRewinds) {
+  channel.update_flags = GetParam().initial_flags;
   EffectRow(song, channel, Effect(kSampleOffset, GetParam().parameter), instrument, sample);
   EXPECT_EQ(channel.update_flags & GetParam().flags_set, GetParam().flags_set);
   EXPECT_EQ(channel.update_flags & GetParam().flags_clear, 0);
@@ -311,9 +316,10 @@ TEST_P(SampleOffsetTest, StartsInsideOrRewinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SampleOffsetTest,
-                         testing::Values(SampleOffsetCase{.parameter = 0x03, .flags_set = kUpdateStartNote, .flags_clear = kUpdateRewind, .start_offset = 768},
-                                         SampleOffsetCase{.parameter = 0x04, .flags_set = kUpdateRewind, .flags_clear = kUpdateStartNote, .start_offset = 0},
-                                         SampleOffsetCase{.parameter = 0x20, .flags_set = kUpdateRewind, .flags_clear = kUpdateStartNote, .start_offset = 0}));
+                         testing::Values(SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x03, .flags_set = kUpdateStartNote, .flags_clear = kUpdateRewind | kUpdateCutNote, .start_offset = 768},
+                                         SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x04, .flags_set = kUpdateStartNote | kUpdateCutNote, .flags_clear = kUpdateRewind, .start_offset = 0},
+                                         SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x20, .flags_set = kUpdateStartNote | kUpdateCutNote, .flags_clear = kUpdateRewind, .start_offset = 0},
+                                         SampleOffsetCase{.initial_flags = 0, .parameter = 0x04, .flags_set = kUpdateRewind, .flags_clear = kUpdateStartNote | kUpdateCutNote, .start_offset = 0}));
 
 TEST_F(EffectFixture, SampleOffsetZeroReusesTheLastOffset) {
   EffectRow(song, channel, Effect(kSampleOffset, 0x02), instrument, sample);
@@ -430,9 +436,9 @@ INSTANTIATE_TEST_SUITE_P(Bytes, VolumeColumnTest,
                                          ColumnCase{.byte = 0x10, .volumes = {0, 0, 0, 0, 0, 0}},
                                          ColumnCase{.byte = 0x50, .volumes = {64, 64, 64, 64, 64, 64}},
                                          ColumnCase{.byte = 0x55, .volumes = {40, 40, 40, 40, 40, 40}},
-                                         // 0x65: down 5 on tick 0 and on each later tick, 30 in all
-                                         ColumnCase{.byte = 0x65, .volumes = {35, 30, 25, 20, 15, 10}},
-                                         ColumnCase{.byte = 0x7F, .volumes = {55, 64, 64, 64, 64, 64}},
+                                         // 0x65: down 5 on each tick after the first, 25 in all
+                                         ColumnCase{.byte = 0x65, .volumes = {40, 35, 30, 25, 20, 15}},
+                                         ColumnCase{.byte = 0x7F, .volumes = {40, 55, 64, 64, 64, 64}},
                                          ColumnCase{.byte = 0x83, .volumes = {37, 37, 37, 37, 37, 37}},
                                          ColumnCase{.byte = 0x93, .volumes = {43, 43, 43, 43, 43, 43}}));
 

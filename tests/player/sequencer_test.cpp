@@ -425,17 +425,20 @@ TEST(SequencerTest, SampleOffsetWaitsForTheNextNote) {
   EXPECT_EQ(play.channel(0).voice->position, 1024u);
 }
 
-TEST(SequencerTest, SampleOffsetPastTheEndRewindsWithoutANoteStart) {
+// The note told to start past its sample's end is silent; the one that sounded
+// before it is handed over to the twin voice and fades as for any new note.
+TEST(SequencerTest, SampleOffsetPastTheEndStartsTheNoteSilent) {
   XmModule module = SmallModule(1, {4}, 1);
   CellAt(module, 0, 0, 0) = Note(kCFour, 1);
   CellAt(module, 0, 2, 0) = Note(kCFour, 1, kSampleOffset, 0x01);  // 256 >= 64 values
   Playback play(module);
   play.Ticks(2);
-  MixerVoice* voice = play.channel(0).voice;
-  voice->position = 40;
+  MixerVoice* old_voice = play.channel(0).voice;
+  ASSERT_NE(old_voice->sample, nullptr);
   play.Tick();
-  EXPECT_EQ(play.channel(0).voice, voice);
-  EXPECT_EQ(voice->position, 0u);
+  EXPECT_NE(play.channel(0).voice, old_voice);
+  EXPECT_EQ(play.channel(0).voice->sample, nullptr);
+  EXPECT_EQ(old_voice->volume, 0);
 }
 
 // E5F writes 15 into the shared sample: later notes of that sample on any channel use it.
@@ -459,7 +462,8 @@ TEST(SequencerTest, AmigaSongUsesAmigaPeriods) {
   EXPECT_EQ(play.channel(0).period, 1712);
 }
 
-TEST(SequencerTest, VolumeColumnSlideRunsOnEveryTickOfTheRow) {
+// A volume column slide leaves the row's first tick alone, like the effect column's.
+TEST(SequencerTest, VolumeColumnSlideRunsOnTheRowsLaterTicks) {
   XmModule module = SmallModule(1, {4});
   CellAt(module, 0, 0, 0) = Note(kCFour, 1, 0, 0, 0x65);
   Playback play(module);
@@ -468,7 +472,7 @@ TEST(SequencerTest, VolumeColumnSlideRunsOnEveryTickOfTheRow) {
     play.Tick();
     volumes.push_back(play.channel(0).volume);
   }
-  EXPECT_EQ(volumes, (std::vector<int32_t>{59, 54, 49, 44, 39, 34}));
+  EXPECT_EQ(volumes, (std::vector<int32_t>{64, 59, 54, 49, 44, 39}));
 }
 
 // The voice volume of a channel on each of `ticks` ticks.

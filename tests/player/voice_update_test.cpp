@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // an arpeggio offset of one semitone on C-4
                     FrequencyCase{.period = 4608, .offset = 64, .linear = true, .hertz = 8860},
                     FrequencyCase{.period = 4608 + 768, .offset = 0, .linear = true, .hertz = 4181},
-                    FrequencyCase{.period = 1712, .offset = 0, .linear = false, .hertz = 8362},
+                    FrequencyCase{.period = 1712, .offset = 0, .linear = false, .hertz = 8363},
                     // in Amiga mode the offset adds to the period
                     FrequencyCase{.period = 1712, .offset = 1712, .linear = false, .hertz = 4181}));
 
@@ -136,7 +136,7 @@ TEST(AutoVibratoTest, SineAtQuarterTurnAddsDepthScaledPeak) {
   MusicChannel channel{};
   channel.auto_vibrato_pos = 64;
   channel.period_offset = 10;
-  AutoVibrato(channel, instrument);
+  AutoVibrato(channel, instrument, true);
   EXPECT_EQ(channel.period_offset, 10 + 7);  // (63 x 8) >> 6
   EXPECT_EQ(channel.auto_vibrato_pos, 67);
   EXPECT_TRUE(channel.update_flags & kUpdateFrequency);
@@ -147,12 +147,12 @@ TEST(AutoVibratoTest, PhaseWrapsPast255) {
   instrument.vibrato_rate = 10;
   MusicChannel channel{};
   channel.auto_vibrato_pos = 250;
-  AutoVibrato(channel, instrument);
+  AutoVibrato(channel, instrument, true);
   EXPECT_EQ(channel.auto_vibrato_pos, 4);
 }
 
-// The sweep counter starts at 0, so the depth grows from nothing to full over
-// vibrato_sweep ticks.
+// The sweep counter counts the tick before it is used, so the depth grows to
+// full over vibrato_sweep ticks, a quarter on the first of four.
 TEST(AutoVibratoTest, SweepGrowsTheDepthLinearly) {
   Instrument instrument{};
   instrument.vibrato_type = 1;  // square: +64 for the whole first half
@@ -163,10 +163,10 @@ TEST(AutoVibratoTest, SweepGrowsTheDepthLinearly) {
   std::vector<int32_t> offsets;
   for (int tick = 0; tick < 6; ++tick) {
     channel.period_offset = 0;
-    AutoVibrato(channel, instrument);
+    AutoVibrato(channel, instrument, true);
     offsets.push_back(channel.period_offset);
   }
-  EXPECT_EQ(offsets, (std::vector<int32_t>{0, 4, 8, 12, 16, 16}));
+  EXPECT_EQ(offsets, (std::vector<int32_t>{4, 8, 12, 16, 16, 16}));
 }
 
 // A player of the test's own, with channel 0 on voice 0 and a sample to play.

@@ -28,12 +28,12 @@ struct RenderCase {
 // On a failure the test prints the row as it now reads; paste it here once the
 // new sound has been listened to and is meant.
 const RenderCase kRenders[] = {
-    {.module = "107", .seconds = 60, .checksum = 0xa8040ea49f05039b},
-    {.module = "137", .seconds = 60, .checksum = 0xdedbeee59fdfb663},
-    {.module = "139", .seconds = 60, .checksum = 0x7aaa2114ed9ea462},
+    {.module = "107", .seconds = 60, .checksum = 0xa72bcd633870f724},
+    {.module = "137", .seconds = 60, .checksum = 0x5813a0a42e64306b},
+    {.module = "139", .seconds = 60, .checksum = 0xccb9496e810523bd},
     {.module = "ramps", .seconds = 8, .checksum = 0x8bf3f73be1cb7e97},
-    {.module = "loops", .seconds = 8, .checksum = 0x95e3127d8c896722},
-    {.module = "panning_amiga", .seconds = 8, .checksum = 0x5c7feddb92bd875a},
+    {.module = "loops", .seconds = 8, .checksum = 0x9f49cf0814f717b2},
+    {.module = "panning_amiga", .seconds = 8, .checksum = 0x4f711dccea465820},
     {.module = "thirty_two_channels", .seconds = 8, .checksum = 0x9e10c7b7bf92cb01},
 };
 

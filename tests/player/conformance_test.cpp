@@ -1,0 +1,171 @@
+// How modules written by others are meant to sound: each case is a small module
+// showing one behaviour where a player can easily go its own way, with what the
+// trackers' own players do, tick by tick, on channel 0.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "player/channel_effects.h"
+#include "player/voice_update.h"
+#include "sequencer_fixture.h"
+
+namespace {
+
+using fixture::Playback;
+using fixture::SmallModule;
+
+// What a case looks at on every tick.
+enum class Seen {
+  kSounding,   // 1 while the channel's voice has a sample to play
+  kHz,         // the frequency the voice is set to
+  kBend,       // +1 above the note's own pitch, -1 below, 0 on it
+  kLoudness,   // volume plus this tick's offset (tremolo)
+  kPeriod,     // the channel's period, before this tick's offsets
+};
+
+struct ConformanceCase {
+  const char* name;
+  std::function<XmModule()> make;
+  Seen seen;
+  std::vector<int32_t> expected;  // one value per tick from the song's start
+};
+
+void PrintTo(const ConformanceCase& c, std::ostream* out) { *out << c.name; }
+
+int32_t Observe(Seen seen, const Song& song, const MusicChannel& channel) {
+  const bool linear = (song.flags & 1) != 0;
+  const int64_t hz = PeriodFrequency(channel.period, channel.period_offset, linear);
+  switch (seen) {
+    case Seen::kSounding:
+      return channel.voice->sample != nullptr ? 1 : 0;
+    case Seen::kHz:
+      return int32_t(hz);
+    case Seen::kBend: {
+      const int64_t own = PeriodFrequency(channel.period, 0, linear);
+      return hz > own ? 1 : hz < own ? -1 : 0;
+    }
+    case Seen::kLoudness:
+      return channel.volume + channel.volume_offset;
+    case Seen::kPeriod:
+      return channel.period;
+  }
+  return 0;
+}
+
+XmCell Cell(uint8_t note, uint8_t instrument, uint8_t effect = 0, uint8_t parameter = 0, uint8_t volume = 0) {
+  return {.note = note, .instrument = instrument, .volume = volume, .effect = effect, .parameter = parameter};
+}
+
+constexpr uint8_t kCThree = 37;
+constexpr uint8_t kCFour = 49;
+constexpr uint8_t kCFive = 61;
+
+// One channel at speed 3; `rows` cells from row 0 on.
+XmModule Rows(std::vector<XmCell> rows, bool linear = true) {
+  XmModule module = SmallModule(1, {8}, 3);
+  module.linear_periods = linear;
+  for (size_t r = 0; r < rows.size(); ++r) CellAt(module, 0, int(r), 0) = rows[r];
+  return module;
+}
+
+XmModule AutoVibratoModule(bool linear) {
+  XmModule module = Rows({Cell(kCFour, 1)}, linear);
+  XmInstrument& instrument = module.instruments[0];
+  instrument.vibrato_type = 0;  // sine
+  instrument.vibrato_depth = 15;
+  instrument.vibrato_rate = 16;
+  return module;
+}
+
+XmModule VibratoModule(bool linear) {
+  return Rows({Cell(kCFour, 1, kVibrato, 0x48), Cell(0, 0, kVibrato, 0)}, linear);
+}
+
+const ConformanceCase kCases[] = {
+    {.name = "sample offset past the end cuts the new note and the one sounding before it",
+     .make = [] { return Rows({Cell(kCFour, 1), Cell(kCFive, 1, kSampleOffset, 0x20)}); },
+     .seen = Seen::kSounding,
+     .expected = {1, 1, 1, 0, 0, 0}},
+    {.name = "Amiga C-4 plays 8363 Hz (8363 x 1712 / 1712)",
+     .make = [] { return Rows({Cell(kCFour, 1)}, false); },
+     .seen = Seen::kHz,
+     .expected = {8363, 8363}},
+    {.name = "auto-vibrato bends from a note's first tick, upwards, with linear periods",
+     .make = [] { return AutoVibratoModule(true); },
+     .seen = Seen::kBend,
+     .expected = {1, 1, 1, 1}},
+    {.name = "auto-vibrato bends from a note's first tick, upwards, with Amiga periods",
+     .make = [] { return AutoVibratoModule(false); },
+     .seen = Seen::kBend,
+     .expected = {1, 1, 1, 1}},
+    {.name = "vibrato first falls with linear periods",
+     .make = [] { return VibratoModule(true); },
+     .seen = Seen::kBend,
+     .expected = {0, 0, -1, -1, -1, -1}},
+    {.name = "vibrato first falls with Amiga periods",
+     .make = [] { return VibratoModule(false); },
+     .seen = Seen::kBend,
+     .expected = {0, 0, -1, -1, -1, -1}},
+    {.name = "volume column slides leave a row's first tick alone",
+     .make = [] { return Rows({Cell(kCFour, 1, 0, 0, 0x50), Cell(0, 0, 0, 0, 0x62), Cell(0, 0, 0, 0, 0x73)}); },
+     .seen = Seen::kLoudness,
+     .expected = {64, 64, 64, 64, 62, 60, 60, 63, 64}},
+    {.name = "a note with a volume column portamento glides to its pitch",
+     .make = [] { return Rows({Cell(kCFour, 1), Cell(kCFive, 1, 0, 0, 0xF1)}); },
+     .seen = Seen::kPeriod,
+     .expected = {4608, 4608, 4608, 4608, 4544, 4480}},
+    {.name = "tone portamento towards a note below the playable range keeps its pitch",
+     .make =
+         [] {
+           XmModule module = Rows({Cell(kCThree, 1), Cell(2, 1, kTonePortamento, 0x10), Cell(0, 0, kTonePortamento, 0)});
+           module.instruments[0].samples[0].relative_note = -24;
+           return module;
+         },
+     .seen = Seen::kPeriod,
+     .expected = {6912, 6912, 6912, 6912, 6912, 6912, 6912, 6912, 6912}},
+    {.name = "tremolo keeps its last offset on the first tick of a row where it goes on",
+     .make = [] { return Rows({Cell(kCFour, 1, kTremolo, 0x4F, 0x30), Cell(0, 0, kTremolo, 0)}); },
+     .seen = Seen::kLoudness,
+     .expected = {32, 32, 54, 54, 64, 64}},
+    {.name = "volume column vibrato depth 0 keeps the last depth",
+     .make = [] { return Rows({Cell(kCFour, 1, 0, 0, 0xA8), Cell(0, 0, 0, 0, 0xB8), Cell(0, 0, 0, 0, 0xB0)}); },
+     .seen = Seen::kBend,
+     .expected = {0, 0, 0, 0, 0, -1, 0, -1, -1}},
+};
+
+class ConformanceTest : public testing::TestWithParam<ConformanceCase> {};
+
+TEST_P(ConformanceTest, PlaysAsTheTrackerDoes) {
+  const ConformanceCase& c = GetParam();
+  Playback play(c.make());
+  ASSERT_NE(play.song, nullptr);
+  std::vector<int32_t> seen;
+  for (size_t t = 0; t < c.expected.size(); ++t) {
+    play.Tick();
+    seen.push_back(Observe(c.seen, *play.song, play.channel(0)));
+  }
+  EXPECT_EQ(seen, c.expected) << c.name;
+}
+
+std::string CaseName(const testing::TestParamInfo<ConformanceCase>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.name; *p != 0; ++p) {
+    const char ch = *p;
+    const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (!alnum) {
+      upper = true;
+      continue;
+    }
+    name.push_back(upper && ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch);
+    upper = false;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConformanceTest, testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
