@@ -59,15 +59,6 @@ int64_t FramesToBoundary(const MixerVoice& voice, const Sample& sample, uint64_t
   return (frames == 0 && distance > 0) ? 1 : frames;
 }
 
-// The fraction of a 32.32 position as a float in [0, 1): its top 23 bits become the
-// mantissa of a number in [1, 2), which saves an integer-to-float conversion per frame.
-inline float FractionOf(uint64_t position) {
-  const uint32_t bits = 0x3F800000u | (static_cast<uint32_t>(position) >> 9);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);  // a bit cast that Emscripten's library also has
-  return value - 1.0f;
-}
-
 struct Gains {
   float left;
   float right;
@@ -75,32 +66,108 @@ struct Gains {
   float right_step;
 };
 
-// The one inner loop. Without a ramp it mixes two frames per pass; with one, one
-// frame per pass and the gains move after every frame.
+// Four lanes of floats or of 32-bit integers: the compiler's generic vectors, which
+// become SSE2 on x86-64 and plain code on a machine without such a unit.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+using Bits4 = uint32_t __attribute__((vector_size(16)));
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "two sample values are read as one 32-bit word");
+
+// Reinterprets the bits of one four-lane vector as another (std::bit_cast is not in
+// every library the program is built with).
+template <typename To, typename From>
+inline To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
+// The fractions of four 32.32 positions as floats in [0, 1): the top 23 bits of each
+// become the mantissa of a number in [1, 2), which saves an integer-to-float conversion.
+inline Floats4 FractionsOf(const uint64_t (&positions)[4]) {
+  const Bits4 low = {static_cast<uint32_t>(positions[0]), static_cast<uint32_t>(positions[1]),
+                     static_cast<uint32_t>(positions[2]), static_cast<uint32_t>(positions[3])};
+  return BitCast<Floats4>((low >> 9) | 0x3F800000u) - 1.0f;
+}
+
+// The value at a position in the low half and the one after it in the high half.
+inline int32_t PairAt(const int16_t* data, uint64_t position) {
+  int32_t pair;
+  std::memcpy(&pair, data + static_cast<uint32_t>(position >> 32), sizeof pair);
+  return pair;
+}
+
+// The sample interpolated linearly at four positions: a + f x (b - a), each step
+// rounded as a float, with a and b the values at and after the position.
+inline Floats4 InterpolateAt(const int16_t* data, const uint64_t (&positions)[4]) {
+  const Ints4 pairs = {PairAt(data, positions[0]), PairAt(data, positions[1]), PairAt(data, positions[2]),
+                       PairAt(data, positions[3])};
+  const Floats4 a = __builtin_convertvector(BitCast<Ints4>(BitCast<Bits4>(pairs) << 16) >> 16, Floats4);
+  const Floats4 b = __builtin_convertvector(pairs >> 16, Floats4);
+  return a + FractionsOf(positions) * (b - a);
+}
+
+// Left and right gains of two frames in a row, and their change per frame.
+struct GainPairs {
+  Floats4 now;   // (left, right) of this frame, then of the next
+  Floats4 step;  // (left, right) change per frame, twice
+};
+
+// The two frames after `pair`, each gain reached by adding the step once per frame
+// as a ramp taken frame by frame does (adding 0 to the first half changes nothing).
+inline Floats4 NextGainPair(Floats4 pair, Floats4 step) {
+  const Floats4 later_plus_one = __builtin_shufflevector(pair, pair, 2, 3, 2, 3) + step;
+  return later_plus_one + Floats4{0.0f, 0.0f, step[2], step[3]};
+}
+
+// Mixes kFrames (1 to 4) frames at once. Lanes past kFrames repeat the last
+// position, so nothing outside the run is read or written.
+template <bool kRamp, int kFrames>
+inline void MixGroup(const int16_t* data, uint64_t& position, uint64_t delta, float*& out, GainPairs& gains) {
+  uint64_t positions[4];
+  positions[0] = position;
+  for (int k = 1; k < 4; ++k) positions[k] = k < kFrames ? positions[k - 1] + delta : positions[k - 1];
+  position = positions[kFrames - 1] + delta;
+  const Floats4 values = InterpolateAt(data, positions);
+
+  constexpr size_t kFirstBytes = sizeof(float) * 2 * (kFrames < 2 ? kFrames : 2);
+  constexpr size_t kSecondBytes = sizeof(float) * 2 * (kFrames > 2 ? kFrames - 2 : 0);
+  Floats4 first = {};   // frames 0 and 1, left and right
+  Floats4 second = {};  // frames 2 and 3
+  std::memcpy(&first, out, kFirstBytes);
+  if constexpr (kSecondBytes > 0) std::memcpy(&second, out + 4, kSecondBytes);
+  const Floats4 first_gains = gains.now;
+  const Floats4 second_gains = kRamp ? NextGainPair(first_gains, gains.step) : first_gains;
+  first += __builtin_shufflevector(values, values, 0, 0, 1, 1) * first_gains;
+  second += __builtin_shufflevector(values, values, 2, 2, 3, 3) * second_gains;
+  std::memcpy(out, &first, kFirstBytes);
+  if constexpr (kSecondBytes > 0) std::memcpy(out + 4, &second, kSecondBytes);
+  out += 2 * kFrames;
+
+  // A ramp goes on from the frame after the group, which the low half now holds.
+  if constexpr (kRamp && kFrames == 1) gains.now = __builtin_shufflevector(first_gains, first_gains, 2, 3, 2, 3);
+  if constexpr (kRamp && kFrames == 2) gains.now = second_gains;
+  if constexpr (kRamp && kFrames == 3) gains.now = __builtin_shufflevector(second_gains, second_gains, 2, 3, 2, 3);
+  if constexpr (kRamp && kFrames == 4) gains.now = NextGainPair(second_gains, gains.step);
+}
+
+// The one inner loop: four frames per pass, then the rest in one smaller group.
+// With a ramp the gains move after every frame.
 template <bool kRamp>
 uint64_t MixRun(const int16_t* data, uint64_t position, uint64_t delta, float* out, int32_t frames,
                 Gains& gains) {
-  auto mix_one = [&]() {
-    const uint32_t i = static_cast<uint32_t>(position >> 32);
-    const float f = FractionOf(position);
-    const float a = data[i];
-    const float v = a + f * (static_cast<float>(data[i + 1]) - a);
-    out[0] += v * gains.left;
-    out[1] += v * gains.right;
-    if constexpr (kRamp) {
-      gains.left += gains.left_step;
-      gains.right += gains.right_step;
-    }
-    position += delta;
-    out += 2;
-  };
-  constexpr int32_t kFramesPerPass = kRamp ? 1 : 2;
-  int32_t left = frames;
-  for (; left >= kFramesPerPass; left -= kFramesPerPass) {
-    mix_one();
-    if constexpr (!kRamp) mix_one();
-  }
-  if (left > 0) mix_one();
+  GainPairs pairs;
+  pairs.step = Floats4{gains.left_step, gains.right_step, gains.left_step, gains.right_step};
+  pairs.now = kRamp ? Floats4{gains.left, gains.right, gains.left + gains.left_step, gains.right + gains.right_step}
+                    : Floats4{gains.left, gains.right, gains.left, gains.right};
+  for (; frames >= 4; frames -= 4) MixGroup<kRamp, 4>(data, position, delta, out, pairs);
+  if (frames == 3) MixGroup<kRamp, 3>(data, position, delta, out, pairs);
+  if (frames == 2) MixGroup<kRamp, 2>(data, position, delta, out, pairs);
+  if (frames == 1) MixGroup<kRamp, 1>(data, position, delta, out, pairs);
+  gains.left = pairs.now[0];
+  gains.right = pairs.now[1];
   return position;
 }
 
