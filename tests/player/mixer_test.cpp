@@ -187,6 +187,39 @@ TEST(Mixer, FrameCountsSplitAnyWayGiveTheSameSound) {
   EXPECT_EQ(pieces.direction, whole.direction);
 }
 
+// Inside one run a ramp moves each gain by its step after every frame, one
+// addition after the other, whatever the run's length: the mix equals that sum
+// taken frame by frame, to the bit.
+TEST(Mixer, RampGainsMoveFrameByFrameInRunsOfAnyLength) {
+  TestSample s(5000, kLoopNone, 0, 5000, TimesTen);
+  const uint64_t step = kOne + kOne / 3;
+  for (int32_t frames = 1; frames <= 13; ++frames) {
+    MixerVoice voice = SteadyVoice(s.sample, 7 * kOne + kOne / 5, step, 200, 30);
+    voice.ramp_left_level = 10 * 256;
+    voice.ramp_right_level = 250 * 256;
+    std::vector<float> out;
+    Mix(voice, out, frames);
+    float left = 10.0f * 256 / 256.0f / 255.0f;
+    float right = 250.0f * 256 / 256.0f / 255.0f;
+    const float left_step = (200 - 10) / 255.0f * (1.0f / 128);
+    const float right_step = (30 - 250) / 255.0f * (1.0f / 128);
+    uint64_t position = 7 * kOne + kOne / 5;
+    for (int32_t f = 0; f < frames; ++f) {
+      const uint32_t i = static_cast<uint32_t>(position >> 32);
+      const float fraction = static_cast<float>(static_cast<uint32_t>(position) >> 9) / 8388608.0f;
+      const float a = s.buffer[i];
+      const float v = a + fraction * (static_cast<float>(s.buffer[i + 1]) - a);
+      ASSERT_EQ(out[2 * f], v * left) << frames << " frames, frame " << f;
+      ASSERT_EQ(out[2 * f + 1], v * right) << frames << " frames, frame " << f;
+      left += left_step;
+      right += right_step;
+      position += step;
+    }
+    EXPECT_EQ(voice.ramp_left_level, static_cast<int32_t>(std::lround(left * 255.0f * 256.0f))) << frames;
+    EXPECT_EQ(voice.ramp_right_level, static_cast<int32_t>(std::lround(right * 255.0f * 256.0f))) << frames;
+  }
+}
+
 struct BoundaryCase {
   const char* what;
   uint8_t loop_type;
