@@ -21,11 +21,10 @@
 
 #include "platform/platform.h"
 #include "player/mixer.h"
-#include "player/module_io.h"
 #include "player/player_state.h"
 #include "player/sequencer.h"
 #include "player/song.h"
-#include "player/xm_loader.h"
+#include "player/memory_module.h"
 #include "support/mixer_modules.h"
 #include "xmwriter/xm_writer.h"
 
@@ -85,18 +84,6 @@ std::vector<uint8_t> ModuleBytes(const std::string& module) {
   return ReadFile(module);
 }
 
-const std::vector<uint8_t>* loadingBytes = nullptr;
-void* OpenLoadingBytes(int) { return NewMemoryFile(loadingBytes->data(), loadingBytes->size()); }
-
-Song* LoadOurs(const std::vector<uint8_t>& bytes) {
-  loadingBytes = &bytes;
-  SetModuleIo(OpenLoadingBytes, MemoryFileClose, MemoryFileRead, MemoryFileSeek, MemoryFileTell);
-  Song* song = LoadSong(0);
-  InstallResourceModuleIo();
-  loadingBytes = nullptr;
-  return song;
-}
-
 struct Render {
   int peak = 0;         // largest magnitude of any output value, to see that it played
   double seconds = 0;   // wall time of the render
@@ -151,7 +138,7 @@ Render Timed(Function render) {
 }
 
 bool RunOurs(const std::vector<uint8_t>& bytes, int64_t frames, Render& render) {
-  Song* song = LoadOurs(bytes);
+  Song* song = LoadSongFromBytes(bytes);
   if (song == nullptr) return false;
   PlayerState& player = playerState;  // the sequencer keeps its channels there
   std::vector<float> mix(static_cast<size_t>(player.ring_frames) * 2 + 64, 0.0f);
