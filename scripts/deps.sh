@@ -14,6 +14,7 @@ QRB_PACKAGES=(
   libxmp-dev
   ffmpeg dpkg-dev chromium
   openmpt123 xmp
+  g++-mingw-w64-x86-64-posix googletest wine wine64 pulseaudio pulseaudio-utils x11-apps netpbm
 )
 
 # The browser build and its end-to-end test: Debian's Emscripten (offline, with

@@ -1,8 +1,8 @@
 // Audio output over the platform's looping device and the music thread.
 #include "player/audio_output.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/platform.h"
 #include "player/mixer.h"
@@ -31,13 +31,6 @@ size_t BlockBytes(const PlayerState& player) {
   return static_cast<size_t>(player.block_frames) * kAudioBytesPerFrame;
 }
 
-float* AllocateMixBuffer(const PlayerState& player) {
-  size_t bytes = static_cast<size_t>(player.ring_frames) * 2 * sizeof(float) + kMixBufferSlackBytes;
-  bytes = (bytes + kMixBufferAlignment - 1) / kMixBufferAlignment * kMixBufferAlignment;
-  void* memory = std::aligned_alloc(kMixBufferAlignment, bytes);
-  if (memory != nullptr) std::memset(memory, 0, bytes);
-  return static_cast<float*>(memory);
-}
 
 // Renders the next block and tells the device how far the ring is now rendered.
 void RenderBlock(PlayerState& player) {
@@ -47,6 +40,19 @@ void RenderBlock(PlayerState& player) {
 }
 
 }  // namespace
+
+// Aligned operator new rather than aligned_alloc, which the Windows C runtime lacks.
+float* AllocateMixBuffer(const PlayerState& player) {
+  size_t bytes = static_cast<size_t>(player.ring_frames) * 2 * sizeof(float) + kMixBufferSlackBytes;
+  bytes = (bytes + kMixBufferAlignment - 1) / kMixBufferAlignment * kMixBufferAlignment;
+  void* memory = ::operator new(bytes, std::align_val_t{kMixBufferAlignment}, std::nothrow);
+  if (memory != nullptr) std::memset(memory, 0, bytes);
+  return static_cast<float*>(memory);
+}
+
+void FreeMixBuffer(float* buffer) {
+  if (buffer != nullptr) ::operator delete(buffer, std::align_val_t{kMixBufferAlignment});
+}
 
 bool StartSong(PlayerState& player, Song* song) {
   if (song == nullptr) return false;
@@ -103,7 +109,7 @@ bool StopSong(PlayerState& player, Song* song) {
   if (player.audio_open) AudioReset();
   delete[] player.pcm_ring;
   player.pcm_ring = nullptr;
-  std::free(player.mix_buffer);
+  FreeMixBuffer(player.mix_buffer);
   player.mix_buffer = nullptr;
   player.playing_song = nullptr;
   if (player.audio_open) AudioClose();

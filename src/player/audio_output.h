@@ -14,6 +14,11 @@ bool StartSong(PlayerState& player, Song* song);
 bool StopSong(Song* song);
 bool StopSong(PlayerState& player, Song* song);
 
+// The mixer's buffer for the player's ring, zeroed (null when out of memory),
+// and its release; StopSong releases the player's own.
+float* AllocateMixBuffer(const PlayerState& player);
+void FreeMixBuffer(float* buffer);
+
 // The music thread's body: renders every block the device has finished until a
 // stop is requested.
 void MusicThread(PlayerState& player);

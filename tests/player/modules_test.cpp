@@ -55,8 +55,7 @@ RenderedLoop RenderOneLoop(Song& song) {
   PlayerState& player = playerState;
   ResetPlayback(song, player);
   player.pcm_ring = new int16_t[static_cast<size_t>(player.ring_frames) * 2]{};
-  player.mix_buffer = static_cast<float*>(
-      std::aligned_alloc(16, (static_cast<size_t>(player.ring_frames) * 2 * sizeof(float) + 256 + 15) / 16 * 16));
+  player.mix_buffer = AllocateMixBuffer(player);
   player.playing_song = &song;
 
   RenderedLoop loop;

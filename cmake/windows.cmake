@@ -1,0 +1,69 @@
+# The Windows build, cross-compiled with MinGW-w64: qrb42m.exe on the win32
+# backend, xmrender.exe, and the tests that need no headless backend, which
+# CTest runs under Wine. A cross build cannot run the tools that make the
+# pictures and modules, so paint and compose come from a build for the build
+# machine (QRB_HOST_TOOLS_DIR, filled by scripts/build-windows.sh).
+
+# Everything statically linked: the exe needs nothing but system DLLs.
+add_link_options(-static)
+
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+find_package(Threads REQUIRED)
+
+set(QRB_HOST_TOOLS_DIR "" CACHE PATH "Folder with paint and compose built for the build machine")
+foreach(tool paint compose)
+  if(NOT EXISTS "${QRB_HOST_TOOLS_DIR}/${tool}")
+    message(FATAL_ERROR "No ${tool} in QRB_HOST_TOOLS_DIR (${QRB_HOST_TOOLS_DIR}): build it for this machine first")
+  endif()
+  add_executable(${tool} IMPORTED)
+  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION "${QRB_HOST_TOOLS_DIR}/${tool}")
+endforeach()
+
+# GDI registers TrueType fonts, not bitmap-only ones: the same Terminus glyphs
+# as the Linux build, in the TrueType file Debian ships.
+set(QRB_TEXT_FONT /usr/share/fonts/truetype/terminus/TerminusTTF-4.46.0.ttf)
+
+include(cmake/embed.cmake)
+add_subdirectory(tools/xmwriter)
+add_subdirectory(resources)
+add_subdirectory(src)
+add_subdirectory(tools/xmrender)
+
+if(QRB_TESTS)
+  enable_testing()
+  # The tests run the Windows executables through Wine.
+  find_program(QRB_WINE wine REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QRB_WINE})
+  # GoogleTest built from the sources Debian ships, with this toolchain.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  include(GoogleTest)
+
+  # One test executable per folder, as on Linux, but only the units that run
+  # without the headless backend.
+  function(qrb_windows_tests name folder)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    list(TRANSFORM ARG_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/tests/${folder}/)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools
+                                               ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} gtest gmock gtest_main)
+    # Listed when CTest runs, so building needs no Wine.
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${folder}
+                         DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${folder})
+  endfunction()
+
+  file(GLOB player_sources RELATIVE ${PROJECT_SOURCE_DIR}/tests/player CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/tests/player/*_test.cpp)
+  # The audio output is tested against the headless device, which Windows lacks.
+  list(REMOVE_ITEM player_sources audio_output_test.cpp)
+  qrb_windows_tests(player_tests player SOURCES ${player_sources}
+                    LIBRARIES qrb_player xmwriter qrb_platform_win32)
+  # paint_tool_test runs the paint tool, which is built for the build machine.
+  qrb_windows_tests(resources_tests resources SOURCES raw_pictures_test.cpp nfo_text_test.cpp
+                    LIBRARIES qrb_show qrb_platform_win32)
+  file(GLOB win32_sources RELATIVE ${PROJECT_SOURCE_DIR}/tests/platform CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
+  qrb_windows_tests(platform_tests platform SOURCES text_raster_test.cpp ${win32_sources}
+                    LIBRARIES qrb_platform_win32)
+endif()
