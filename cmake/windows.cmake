@@ -37,7 +37,6 @@ if(QRB_TESTS)
   # GoogleTest built from the sources Debian ships, with this toolchain.
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  include(GoogleTest)
 
   # One test executable per folder, as on Linux, but only the units that run
   # without the headless backend.
@@ -48,9 +47,10 @@ if(QRB_TESTS)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools
                                                ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} gtest gmock gtest_main)
-    # Listed when CTest runs, so building needs no Wine.
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${folder}
-                         DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${folder})
+    # One CTest test per executable: each Wine start costs about a second, and
+    # suites that set up once (the show's modules) would set up for every case.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${folder})
+    set_tests_properties(${name} PROPERTIES LABELS ${folder} TIMEOUT 600)
   endfunction()
 
   file(GLOB player_sources RELATIVE ${PROJECT_SOURCE_DIR}/tests/player CONFIGURE_DEPENDS
@@ -66,4 +66,14 @@ if(QRB_TESTS)
        ${PROJECT_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
   qrb_windows_tests(platform_tests platform SOURCES text_raster_test.cpp ${win32_sources}
                     LIBRARIES qrb_platform_win32)
+
+  # The real exe end to end on Xvfb: on a screen too big for the display change
+  # (refused, windowed, no sound device) and on one that fits (full screen, with
+  # a PulseAudio null sink). Wine's desktop takes the screen size of the first
+  # program of a prefix, so these run alone, after the others (label end_to_end).
+  set(wine_show ${PROJECT_SOURCE_DIR}/tests/platform/win32/wine_show_test.sh)
+  add_test(NAME win32.show_windowed_silent COMMAND bash ${wine_show} $<TARGET_FILE:qrb42m> 1280x1024)
+  add_test(NAME win32.show_fullscreen_with_sound COMMAND bash ${wine_show} $<TARGET_FILE:qrb42m> 1024x768 pulse)
+  set_tests_properties(win32.show_windowed_silent win32.show_fullscreen_with_sound
+                       PROPERTIES LABELS end_to_end TIMEOUT 300 RUN_SERIAL ON)
 endif()

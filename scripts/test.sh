@@ -41,4 +41,23 @@ if [ -f scripts/fuzz.sh ]; then
 else
   echo "== scripts/fuzz.sh is not there: no fuzzing"
 fi
+echo "== Cross-building for Windows (scripts/build-windows.sh)"
+win_dir="${QRB_WIN_BUILD_DIR:-build-win}"
+QRB_WIN_BUILD_DIR="$win_dir" bash scripts/build-windows.sh
+echo "== Building the Windows tests in $win_dir"
+cmake --build "$win_dir" --target player_tests resources_tests platform_tests -j2
+# Wine keeps its prefix in the build folder; a fresh one takes about 10 s and 700 MB.
+export WINEPREFIX="$PWD/$win_dir/wine" WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== Making the Wine prefix $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+# No sound server for the unit tests: the audio device must refuse to open
+# (the end-to-end tests bring their own).
+echo "== Running the Windows tests under Wine on Xvfb"
+PULSE_SERVER="unix:$PWD/$win_dir/no-sound-server" \
+  bash tests/platform/win32/on_xvfb.sh ctest --test-dir "$win_dir" --output-on-failure -j2 -LE end_to_end
+echo "== Running qrb42m.exe end to end under Wine"
+ctest --test-dir "$win_dir" --output-on-failure -L end_to_end
 echo "== All tests passed."

@@ -1,11 +1,15 @@
 // The text rasteriser: cell sizes, extents, and which pixels a glyph touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -209,6 +213,52 @@ INSTANTIATE_TEST_SUITE_P(Positions, TextClip,
                                            ClipCase{.name = "far_left", .x = -5000, .y = 2},
                                            ClipCase{.name = "above", .x = 0, .y = -12}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every glyph of the 12 x 12 font, byte by byte in a 16 x 16 sheet, pixel for
+// pixel as in golden/glyphs_12x12.ppm (drawn by the Linux build). Each backend
+// has its own font machinery (FreeType over the bitmap strike, GDI over the
+// TrueType outlines); this sheet makes sure they draw the same text.
+// QRB_UPDATE_GOLDENS=1 rewrites it.
+#ifdef _WIN32
+// The TrueType file is an older cut of the font, whose tilde sits at the top
+// of the cell rather than in the middle.
+constexpr int kRedrawnBytes[] = {0x7E};
+#else
+constexpr int kRedrawnBytes[] = {-1};
+#endif
+
+TEST(TextRaster, GlyphsMatchTheGoldenSheet) {
+  FontHolder holder;
+  ASSERT_NE(holder.font, nullptr);
+  constexpr int kCell = 12;
+  Raster sheet(16 * kCell, 16 * kCell);
+  for (int byte = 0; byte < 256; ++byte)
+    sheet.Draw(holder.font, (byte % 16) * kCell, (byte / 16) * kCell, std::string(1, static_cast<char>(byte)));
+  SmallFrame drawn{.width = sheet.width, .height = sheet.height, .rgb = {}};
+  for (uint32_t pixel : sheet.pixels) drawn.rgb.insert(drawn.rgb.end(), 3, pixel == kDrawn ? 255 : 0);
+
+  const std::string path = "golden/glyphs_12x12.ppm";
+  const char* update = std::getenv("QRB_UPDATE_GOLDENS");
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(WriteSmallFrame(path, drawn));
+    return;
+  }
+  SmallFrame golden;
+  ASSERT_TRUE(ReadSmallFrame(path, golden)) << path;
+  ASSERT_EQ(golden.width, drawn.width);
+  ASSERT_EQ(golden.height, drawn.height);
+  for (int byte = 0; byte < 256; ++byte) {
+    if (std::find(std::begin(kRedrawnBytes), std::end(kRedrawnBytes), byte) != std::end(kRedrawnBytes)) continue;
+    int differing = 0;
+    for (int row = 0; row < kCell; ++row) {
+      for (int column = 0; column < kCell; ++column) {
+        const size_t at = (static_cast<size_t>((byte / 16) * kCell + row) * drawn.width + (byte % 16) * kCell + column) * 3;
+        differing += golden.rgb[at] != drawn.rgb[at];
+      }
+    }
+    EXPECT_EQ(differing, 0) << "glyph of byte 0x" << std::hex << byte;
+  }
+}
 
 TEST(TextRaster, NoFontMeasuresNothingAndDrawsNothing) {
   int width = -1, height = -1;

@@ -204,7 +204,11 @@ bool MakeRenderingContextCurrent() {
   return wglMakeCurrent(platform.deviceContext, platform.renderingContext) != FALSE;
 }
 
-bool ReleaseRenderingContext() { return wglMakeCurrent(nullptr, nullptr) != FALSE; }
+// With no context current there is nothing to release (Wine would call that a failure).
+bool ReleaseRenderingContext() {
+  if (wglGetCurrentContext() == nullptr) return true;
+  return wglMakeCurrent(nullptr, nullptr) != FALSE;
+}
 
 void ShowAndFocusWindow() {
   Win32Window& platform = Win32();
