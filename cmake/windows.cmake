@@ -4,8 +4,9 @@
 # pictures and modules, so paint and compose come from a build for the build
 # machine (QRB_HOST_TOOLS_DIR, filled by scripts/build-windows.sh).
 
-# Everything statically linked: the exe needs nothing but system DLLs.
-add_link_options(-static)
+# Everything statically linked: the exe needs nothing but system DLLs. Release
+# exes go without their symbol tables (600 KB of the show's 8.7 MB).
+add_link_options(-static "$<$<CONFIG:Release>:-s>")
 
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(Threads REQUIRED)
@@ -28,6 +29,11 @@ add_subdirectory(tools/xmwriter)
 add_subdirectory(resources)
 add_subdirectory(src)
 add_subdirectory(tools/xmrender)
+
+# The frame-time benchmark of the real window (Google Benchmark is Linux-only here).
+add_executable(win32_frames bench/win32/frames.cpp)
+target_include_directories(win32_frames PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(win32_frames PRIVATE qrb_show qrb_platform_win32)
 
 if(QRB_TESTS)
   enable_testing()

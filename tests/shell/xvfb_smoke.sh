@@ -11,38 +11,16 @@ fail() {
   exit 1
 }
 
-# The server picks a free display number itself and writes it to the file, so two
-# runs at once never share a server.
-display_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
+source "$(dirname "$0")/../support/xvfb.sh"
 show_pid=""
 cleanup() {
   if [ -n "$show_pid" ] && kill -0 "$show_pid" 2>/dev/null; then kill "$show_pid"; fi
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
+  qrb_stop_xvfb
 }
 trap cleanup EXIT
-unset WAYLAND_DISPLAY
 
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-[ -s "$display_file" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
+qrb_start_xvfb 1280x1024x24 || fail "Xvfb did not start"
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
-
-# Id of the first window whose title is exactly $1, or nothing.
-window_titled() {
-  xwininfo -root -tree 2>/dev/null | grep -F -- "\"$1\": (" | awk '{ print $1; exit }'
-}
-
-# Size and position of window $1 as "WxH+X+Y".
-geometry_of() {
-  xwininfo -root -tree 2>/dev/null | awk -v id="$1" '$1 == id { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) { print $i; exit } }'
-}
 
 # Waits up to $2 tenths of a second for a window titled $1 and prints its id.
 wait_for_window() {

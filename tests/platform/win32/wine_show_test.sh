@@ -14,13 +14,13 @@ show="$(realpath "$1")"
 screen="$2"
 audio="${3:-none}"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../support/xvfb.sh"
 goldens=("$here/../../effects/golden/backdrop.ppm" "$here/../../text/golden/nfo_viewer.ppm"
          "$here/../../effects/golden/hidden_part.ppm")
 golden_names=(main nfo hidden)
 export WINEDEBUG=-all
 
 work="$(mktemp -d)"
-xvfb_pid=""
 pulse_pid=""
 parec_pid=""
 show_pid=""
@@ -33,7 +33,7 @@ cleanup() {
   if [ -n "$show_pid" ] && kill -0 "$show_pid" 2>/dev/null; then kill "$show_pid"; fi
   [ -n "$parec_pid" ] && kill "$parec_pid" 2>/dev/null
   [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  qrb_stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -44,16 +44,7 @@ trap cleanup EXIT
 # screen is the one it sees.
 wineserver -w
 
-# The server picks a free display itself, so parallel runs never share one.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
+qrb_start_xvfb "${screen}x24" || fail "Xvfb did not start"
 
 # A private PulseAudio server with one null sink; parec records what reaches it.
 # Without one, Wine must find no sound device: no server to reach.
@@ -72,12 +63,6 @@ if [ "$audio" = pulse ]; then
   [ -S "$work/pulse/native" ] || fail "PulseAudio did not start: $(tail -3 "$work/pulse.log")"
 fi
 
-window_titled() {
-  xwininfo -root -tree 2>/dev/null | grep -F -- "\"$1\": (" | awk '{ print $1; exit }'
-}
-geometry_of() {
-  xwininfo -root -tree 2>/dev/null | awk -v id="$1" '$1 == id { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+[+-]/) { print $i; exit } }'
-}
 # Waits up to $2 tenths of a second for a window titled $1 and prints its id.
 wait_for_window() {
   local id=""
