@@ -88,10 +88,17 @@ expected_geometry=("1024x768+0+0" "1024x768+128+98" "1024x768+0+0")
 sleep 0.5
 
 for round in 1 2; do
+  old_window="$window"
   press_in_window "$window" F1
   sleep 1
-  window="$(answer_boxes_until_show_window)"
-  [ -n "$window" ] || fail "no window titled qrb42m after F1 number $round"
+  # On a busy machine the old window may still stand: wait for the new one.
+  for _ in $(seq 100); do
+    window="$(answer_boxes_until_show_window)"
+    [ -n "$window" ] && [ "$window" != "$old_window" ] && break
+    window=""
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no new window titled qrb42m after F1 number $round"
   echo "show window $window at $(geometry_of "$window") after F1 number $round"
   [ "$(geometry_of "$window")" = "${expected_geometry[$round]}" ] ||
     fail "after F1 number $round the window is at $(geometry_of "$window"), not ${expected_geometry[$round]}"
