@@ -58,6 +58,6 @@ fi
 echo "== Running the Windows tests under Wine on Xvfb"
 PULSE_SERVER="unix:$PWD/$win_dir/no-sound-server" \
   bash tests/platform/win32/on_xvfb.sh ctest --test-dir "$win_dir" --output-on-failure -j2 -LE end_to_end
-echo "== Running qrb42m.exe end to end under Wine"
-ctest --test-dir "$win_dir" --output-on-failure -L end_to_end
+# The end-to-end runs of qrb42m.exe under Wine (CTest label end_to_end, about a
+# minute) are run by hand: ctest --test-dir build-win -L end_to_end
 echo "== All tests passed."

@@ -147,8 +147,14 @@ part_on_screen() {
     fi
   done
 }
+# A switch loads and pre-renders the next module first, which takes a while on
+# a busy machine: the part has 30 s to show.
 expect_part() {
-  part_on_screen "$1"
+  for _ in $(seq 15); do
+    part_on_screen "$1"
+    [ "$seen_part" = "$2" ] && break
+    sleep 2
+  done
   echo "$1: looks like the $seen_part part ($best_psnr dB against $second_psnr dB for the next best)"
   [ "$seen_part" = "$2" ] || fail "$1 shows the $seen_part part, not the $2 part"
   awk -v a="$best_psnr" -v b="$second_psnr" 'BEGIN { exit !(a - b >= 5) }' ||
