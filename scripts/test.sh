@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test, then the web
 # page in headless Chromium, then the player's tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzzer.
+# UndefinedBehaviorSanitizer, then the fuzzer, then the Windows cross build and
+# its unit tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
