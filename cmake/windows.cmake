@@ -37,9 +37,20 @@ target_link_libraries(win32_frames PRIVATE qrb_show qrb_platform_win32)
 
 if(QRB_TESTS)
   enable_testing()
-  # The tests run the Windows executables through Wine.
+  # The tests run the Windows executables through Wine, each on a private
+  # Xvfb, as the backend's tests open windows.
   find_program(QRB_WINE wine REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QRB_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/tests/platform/win32/on_xvfb.sh ${QRB_WINE})
+  # Every test runs in the build folder's own Wine prefix, made by the first
+  # test that needs it, so `ctest` alone, with any label, finds one.
+  set(wine_prefix ${CMAKE_BINARY_DIR}/wine)
+  add_test(NAME win32.wine_prefix
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/platform/win32/wine_prefix.sh ${wine_prefix})
+  set_tests_properties(win32.wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+  function(qrb_in_wine_prefix)
+    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT WINEPREFIX=${wine_prefix} WINEDEBUG=-all)
+  endfunction()
   # GoogleTest built from the sources Debian ships, with this toolchain.
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
@@ -57,6 +68,10 @@ if(QRB_TESTS)
     # suites that set up once (the show's modules) would set up for every case.
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${folder})
     set_tests_properties(${name} PROPERTIES LABELS ${folder} TIMEOUT 600)
+    qrb_in_wine_prefix(${name})
+    # No sound server: the audio device must refuse to open (the end-to-end
+    # runs bring their own).
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT PULSE_SERVER=unix:${CMAKE_BINARY_DIR}/no-sound-server)
   endfunction()
 
   file(GLOB player_sources RELATIVE ${PROJECT_SOURCE_DIR}/tests/player CONFIGURE_DEPENDS
@@ -82,4 +97,5 @@ if(QRB_TESTS)
   add_test(NAME win32.show_fullscreen_with_sound COMMAND bash ${wine_show} $<TARGET_FILE:qrb42m> 1024x768 pulse)
   set_tests_properties(win32.show_windowed_silent win32.show_fullscreen_with_sound
                        PROPERTIES LABELS end_to_end TIMEOUT 300 RUN_SERIAL ON)
+  qrb_in_wine_prefix(win32.show_windowed_silent win32.show_fullscreen_with_sound)
 endif()

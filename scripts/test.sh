@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test, then the web
 # page in headless Chromium, then the player's tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzzer, then the Windows cross build and
-# its unit tests under Wine.
+# UndefinedBehaviorSanitizer, then the fuzzer, then the Windows cross build with
+# its unit tests and the real exe under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -47,18 +47,10 @@ win_dir="${QRB_WIN_BUILD_DIR:-build-win}"
 QRB_WIN_BUILD_DIR="$win_dir" bash scripts/build-windows.sh
 echo "== Building the Windows tests in $win_dir"
 cmake --build "$win_dir" --target player_tests resources_tests platform_tests -j2
-# Wine keeps its prefix in the build folder; a fresh one takes about 10 s and 700 MB.
-export WINEPREFIX="$PWD/$win_dir/wine" WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "== Making the Wine prefix $WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
-# No sound server for the unit tests: the audio device must refuse to open
-# (the end-to-end tests bring their own).
-echo "== Running the Windows tests under Wine on Xvfb"
-PULSE_SERVER="unix:$PWD/$win_dir/no-sound-server" \
-  bash tests/platform/win32/on_xvfb.sh ctest --test-dir "$win_dir" --output-on-failure -j2 -LE end_to_end
-# The end-to-end runs of qrb42m.exe under Wine (CTest label end_to_end, about a
-# minute) are run by hand: ctest --test-dir build-win -L end_to_end
+# Under Wine, each on a private Xvfb, in a Wine prefix the tests make in the
+# build folder (about 10 s and 700 MB the first time): the unit tests, then the
+# real qrb42m.exe end to end (about a minute: windowed and silent on a screen
+# too big for the display change, full screen with a PulseAudio null sink).
+echo "== Running the Windows tests under Wine"
+ctest --test-dir "$win_dir" --output-on-failure -j2
 echo "== All tests passed."
