@@ -31,9 +31,11 @@ struct EffectContext {
 
 uint8_t HighNibble(uint8_t value) { return value >> 4; }
 uint8_t LowNibble(uint8_t value) { return value & 0x0F; }
+bool VolumeColumnPortamento(uint8_t volume_byte) { return HighNibble(volume_byte) == 0xF; }
 
 // A non-zero parameter replaces the memory; zero reuses it.
-uint8_t Remember(uint8_t& memory, uint8_t parameter) {
+template <typename Memory>
+Memory Remember(Memory& memory, uint8_t parameter) {
   if (parameter != 0) memory = parameter;
   return memory;
 }
@@ -85,8 +87,14 @@ void Nothing(EffectContext&) {}
 void PortamentoUpRow(EffectContext& e) { Remember(e.channel.porta_up_memory, e.cell.parameter); }
 void PortamentoDownRow(EffectContext& e) { Remember(e.channel.porta_down_memory, e.cell.parameter); }
 
+// Beside a volume column portamento the 3xx parameter is not taken: a non-zero
+// Mx counts twice, and the slide runs once a tick, in the volume column.
 void TonePortamentoRow(EffectContext& e) {
-  Remember(e.channel.porta_speed, e.cell.parameter);
+  if (!VolumeColumnPortamento(e.cell.volume)) {
+    Remember(e.channel.porta_speed, e.cell.parameter);
+  } else if (LowNibble(e.cell.volume) != 0) {
+    e.channel.porta_speed *= 2;
+  }
   StartTonePortamento(e.channel);
 }
 
@@ -341,19 +349,25 @@ void PortamentoDownTick(EffectContext& e) {
   e.channel.update_flags |= kUpdateFrequency;
 }
 
+void SlideTowardsTarget(MusicChannel& channel) {
+  channel.period_offset = 0;
+  TonePortamento(channel);
+}
+
+// The volume column's portamento has slid already.
 void TonePortamentoTick(EffectContext& e) {
-  e.channel.period_offset = 0;
-  TonePortamento(e.channel);
+  if (!VolumeColumnPortamento(e.cell.volume)) SlideTowardsTarget(e.channel);
+}
+
+// Unlike 3xx, 5xy slides once more on top of a volume column portamento.
+void TonePortamentoVolumeSlideTick(EffectContext& e) {
+  SlideTowardsTarget(e.channel);
+  VolumeSlideFromMemory(e.channel);
 }
 
 void VibratoTick(EffectContext& e) {
   Vibrato(e.channel, LinearPeriods(e.song));
   AdvanceVibrato(e.channel);
-}
-
-void TonePortamentoVolumeSlideTick(EffectContext& e) {
-  TonePortamentoTick(e);
-  VolumeSlideFromMemory(e.channel);
 }
 
 void VibratoVolumeSlideTick(EffectContext& e) {
@@ -525,7 +539,7 @@ void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
       ShiftPanning(channel, y);
       break;
     case 0xF:
-      if (y != 0) channel.porta_speed = uint8_t(y * 16);
+      if (y != 0) channel.porta_speed = uint16_t(y * 16);
       channel.porta_target = channel.note_period;
       ClearFlags(channel, kUpdateStartNote);
       break;

@@ -52,7 +52,7 @@ struct MusicChannel {
   uint8_t retrig_mode;          // Rxy: x
   uint8_t retrig_interval;      // Rxy: y, ticks between retriggers
   int32_t porta_target;         // tone portamento target period
-  uint8_t porta_speed;          // 3xx, volume column Fx
+  uint16_t porta_speed;         // 3xx, volume column Fx (twice 16 x F beside a 3xx)
   int8_t vibrato_pos;           // -32..31
   uint8_t vibrato_speed;
   uint8_t vibrato_depth;

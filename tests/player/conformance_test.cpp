@@ -59,9 +59,11 @@ XmCell Cell(uint8_t note, uint8_t instrument, uint8_t effect = 0, uint8_t parame
   return {.note = note, .instrument = instrument, .volume = volume, .effect = effect, .parameter = parameter};
 }
 
+constexpr uint8_t kCOne = 13;
 constexpr uint8_t kCThree = 37;
 constexpr uint8_t kCFour = 49;
 constexpr uint8_t kCFive = 61;
+constexpr uint8_t kBSeven = 96;
 
 // One channel at speed 3; `rows` cells from row 0 on.
 XmModule Rows(std::vector<XmCell> rows, bool linear = true) {
@@ -134,6 +136,25 @@ const ConformanceCase kCases[] = {
      .make = [] { return Rows({Cell(kCFour, 1, 0, 0, 0xA8), Cell(0, 0, 0, 0, 0xB8), Cell(0, 0, 0, 0, 0xB0)}); },
      .seen = Seen::kBend,
      .expected = {0, 0, 0, 0, 0, -1, 0, -1, -1}},
+    // One speed serves 3xx and the volume column's Mx (x * 16); on a row with
+    // both, the 3xx speed is not taken and a non-zero Mx counts twice.
+    {.name = "a volume column portamento beside a 3xx counts twice and 300 goes on at that speed",
+     .make = [] {
+       return Rows({Cell(kCFour, 1), Cell(kCFive, 0, kTonePortamento, 0x04, 0xF1), Cell(0, 0, kTonePortamento, 0)});
+     },
+     .seen = Seen::kPeriod,
+     .expected = {4608, 4608, 4608, 4608, 4480, 4352, 4352, 4224, 4096}},
+    {.name = "M0 beside a 3xx keeps the speed it had",
+     .make = [] {
+       return Rows({Cell(kCFour, 1), Cell(kCFive, 0, kTonePortamento, 0x04), Cell(0, 0, kTonePortamento, 0x08, 0xF0),
+                    Cell(0, 0, kTonePortamento, 0)});
+     },
+     .seen = Seen::kPeriod,
+     .expected = {4608, 4608, 4608, 4608, 4592, 4576, 4576, 4560, 4544, 4544, 4528, 4512}},
+    {.name = "MF beside a 3xx slides 480 a tick",
+     .make = [] { return Rows({Cell(kCOne, 1), Cell(kBSeven, 0, kTonePortamento, 0x01, 0xFF)}); },
+     .seen = Seen::kPeriod,
+     .expected = {6912, 6912, 6912, 6912, 4992, 3072}},
 };
 
 class ConformanceTest : public testing::TestWithParam<ConformanceCase> {};
