@@ -109,9 +109,9 @@ void ConsoleWrite(const char* text);
 // device or a folder gives null at once, without waiting on the open.
 std::FILE* OpenRegularFile(const char* path);
 // Where an installed show keeps its data files: PREFIX/share/qrb42m for a
-// program in PREFIX/bin, found from the running program's own path; empty when
-// that cannot be read. A show started from a desktop menu, in whatever working
-// folder, finds its NFO there.
+// program in PREFIX/bin, found from the running program's own path (on Windows
+// the exe's own folder); empty when that cannot be read. A show started from a
+// desktop menu, in whatever working folder, finds its NFO there.
 std::string InstalledDataFolder();
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/win32/win32_api.h"
@@ -27,4 +28,22 @@ std::FILE* OpenRegularFile(const char* path) {
   std::FILE* file = _fdopen(descriptor, "rb");
   if (file == nullptr) _close(descriptor);  // closes the handle too
   return file;
+}
+
+// A Windows program keeps its files beside itself: the exe's own folder, so a
+// show started through a shortcut in another working folder finds its NFO.
+std::string InstalledDataFolder() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    if (path.size() >= 32768) return {};  // longer than any Windows path
+    path.resize(path.size() * 2);
+  }
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }

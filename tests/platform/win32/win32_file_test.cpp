@@ -58,4 +58,17 @@ TEST(Win32File, ANamedPipeIsRefusedWithoutWaiting) {
   CloseHandle(server);
 }
 
+// The tests run in their source folder, not beside the exe: the folder must
+// come from the program's own path, and the exe must be found in it.
+TEST(Win32File, TheDataFolderIsTheExesOwn) {
+  const std::string folder = InstalledDataFolder();
+  ASSERT_FALSE(folder.empty());
+  std::FILE* exe = OpenRegularFile((folder + "/platform_tests.exe").c_str());
+  EXPECT_NE(exe, nullptr);
+  if (exe != nullptr) std::fclose(exe);
+  std::FILE* here = OpenRegularFile("win32/win32_file_test.cpp");
+  EXPECT_NE(here, nullptr) << "the tests are meant to run in tests/platform";
+  if (here != nullptr) std::fclose(here);
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 # show goes on windowed; on a 1024 x 768 one it runs full screen. With "pulse"
 # a PulseAudio null sink is the sound device and its monitor must record music;
 # without, Wine has no sound device and the show must run silent.
-# Needs WINEPREFIX (an initialised prefix).
+# Needs WINEPREFIX, an initialised prefix (CTest gives it build-win/wine).
 set -uo pipefail
 show="$(realpath "$1")"
 screen="$2"
@@ -161,7 +161,9 @@ expect_part() {
     fail "$1 is too close to another part to tell"
 }
 
-cp "$(dirname "$show")/qrb42.nfo" "$work/"
+# The show starts in a folder of its own, as through a shortcut: the NFO of the
+# viewer is the one beside the exe.
+[ -f "$(dirname "$show")/qrb42.nfo" ] || fail "no qrb42.nfo beside $show"
 if [ "$audio" = pulse ]; then
   parec --device=qrb_sink.monitor --file-format=wav "$work/music.wav" &
   parec_pid=$!
