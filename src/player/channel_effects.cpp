@@ -321,10 +321,22 @@ void ExtendedRow(EffectContext& e) { kExtendedRowEffects[HighNibble(e.cell.param
 
 // --- Later ticks ----------------------------------------------------------------
 
+// Which of the arpeggio's three notes a tick plays (0 the note, 1 the high
+// nibble, 2 the low one). The tracker counts the ticks left in the row, from the
+// speed down to 1, again with each repeat of a delayed row, and looks the count
+// up in a table of 16 entries; a longer row reads past it, 0 at 16 and the low
+// nibble above.
+int32_t ArpeggioPhase(const Song& song) {
+  const int32_t ticks_left = song.speed - song.tick % song.speed;
+  if (ticks_left > 16) return 2;
+  if (ticks_left == 16) return 0;
+  return ticks_left % 3;
+}
+
 void ArpeggioTick(EffectContext& e) {
-  if (e.cell.parameter == 0) return;
+  if (e.cell.parameter == 0 || e.song.speed <= 0) return;
   MusicChannel& channel = e.channel;
-  const int32_t phase = e.song.tick % 3;
+  const int32_t phase = ArpeggioPhase(e.song);
   const int32_t semitones = phase == 0 ? 0 : phase == 1 ? HighNibble(e.cell.parameter) : LowNibble(e.cell.parameter);
   if (LinearPeriods(e.song)) {
     channel.period_offset = 64 * semitones;

@@ -460,6 +460,8 @@ TEST_F(EffectFixture, VolumeColumnPortamentoTakesSixteenTimesItsValue) {
   EXPECT_EQ(channel.period, 4608 + 300 - 2 * 128);
 }
 
+// At speed 6 the ticks left in the row, 5 down to 1, pick the low nibble, the
+// high one, the note, and so on.
 TEST_F(EffectFixture, ArpeggioCyclesThroughBaseAndBothSemitones) {
   std::vector<int32_t> offsets;
   for (song.tick = 1; song.tick < 6; ++song.tick) {
@@ -467,14 +469,14 @@ TEST_F(EffectFixture, ArpeggioCyclesThroughBaseAndBothSemitones) {
     EffectTick(song, channel, Effect(kArpeggio, 0x47), sample);
     offsets.push_back(channel.period_offset);
   }
-  EXPECT_EQ(offsets, (std::vector<int32_t>{4 * 64, 7 * 64, 0, 4 * 64, 7 * 64}));
+  EXPECT_EQ(offsets, (std::vector<int32_t>{7 * 64, 4 * 64, 0, 7 * 64, 4 * 64}));
 }
 
 TEST_F(EffectFixture, AmigaArpeggioRaisesThePitchByTheNoteDistance) {
   song.flags = 0;
   channel.real_note = 48;
   song.tick = 1;
-  EffectTick(song, channel, Effect(kArpeggio, 0x10), sample);
+  EffectTick(song, channel, Effect(kArpeggio, 0x01), sample);  // tick 1 of 6 plays the low nibble
   EXPECT_EQ(channel.period_offset, 1615 - 1712);
 }
 

@@ -24,6 +24,7 @@ enum class Seen {
   kBend,       // +1 above the note's own pitch, -1 below, 0 on it
   kLoudness,   // volume plus this tick's offset (tremolo)
   kPeriod,     // the channel's period, before this tick's offsets
+  kOffset,     // this tick's period offset (arpeggio, vibrato)
 };
 
 struct ConformanceCase {
@@ -51,6 +52,8 @@ int32_t Observe(Seen seen, const Song& song, const MusicChannel& channel) {
       return channel.volume + channel.volume_offset;
     case Seen::kPeriod:
       return channel.period;
+    case Seen::kOffset:
+      return channel.period_offset;
   }
   return 0;
 }
@@ -70,6 +73,12 @@ XmModule Rows(std::vector<XmCell> rows, bool linear = true) {
   XmModule module = SmallModule(1, {8}, 3);
   module.linear_periods = linear;
   for (size_t r = 0; r < rows.size(); ++r) CellAt(module, 0, int(r), 0) = rows[r];
+  return module;
+}
+
+XmModule ArpeggioModule(uint16_t speed) {
+  XmModule module = Rows({Cell(kCFour, 1, kArpeggio, 0x47)});
+  module.speed = speed;
   return module;
 }
 
@@ -155,6 +164,16 @@ const ConformanceCase kCases[] = {
      .make = [] { return Rows({Cell(kCOne, 1), Cell(kBSeven, 0, kTonePortamento, 0x01, 0xFF)}); },
      .seen = Seen::kPeriod,
      .expected = {6912, 6912, 6912, 6912, 4992, 3072}},
+    // The arpeggio's note follows the ticks left in the row: 0 the note, 1 the
+    // high nibble (4 semitones, 256), 2 the low one (7, 448).
+    {.name = "arpeggio counts the ticks left in the row",
+     .make = [] { return ArpeggioModule(6); },
+     .seen = Seen::kOffset,
+     .expected = {0, 448, 256, 0, 448, 256, 0}},
+    {.name = "arpeggio past 16 ticks a row plays the low nibble, then the note at 16 and 15 ticks left",
+     .make = [] { return ArpeggioModule(20); },
+     .seen = Seen::kOffset,
+     .expected = {0, 448, 448, 448, 0, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0}},
 };
 
 class ConformanceTest : public testing::TestWithParam<ConformanceCase> {};

@@ -138,7 +138,8 @@ TEST(TraceTest, KeyOffReleasesSustainAndFadesOut) {
 }
 
 // Amiga arpeggio 0x37: offsets are the distances to the periods 3 and 7 semitones
-// up (1439 and 1142 from 1712), so the pitch rises on ticks 1 and 2 of each three.
+// up (1439 and 1142 from 1712). At speed 4 the ticks left in the row, 3, 2 and 1,
+// pick the note, the low nibble and the high one.
 TEST(TraceTest, AmigaArpeggioUsesPeriodDistances) {
   XmModule module = SmallModule(1, {4}, 4);
   module.linear_periods = false;
@@ -146,14 +147,15 @@ TEST(TraceTest, AmigaArpeggioUsesPeriodDistances) {
   Playback play(module);
   EXPECT_EQ(TraceChannel(play, 0, 4), (std::vector<Seen>{
                                           {0, 0, 1712, 0, 64, 64, kFull, 0},
-                                          {0, 1, 1712, 1439 - 1712, 64, 64, kFull, 0},
+                                          {0, 1, 1712, 0, 64, 64, kFull, 0},
                                           {0, 2, 1712, 1142 - 1712, 64, 64, kFull, 0},
-                                          {0, 3, 1712, 0, 64, 64, kFull, 0},
+                                          {0, 3, 1712, 1439 - 1712, 64, 64, kFull, 0},
                                       }));
 }
 
 // A pattern delay of one row at speed 3 keeps the row for 6 ticks, numbered on
-// past the speed, and the arpeggio keeps cycling by that tick number.
+// past the speed; the arpeggio counts the ticks left down from the speed again
+// in the repeat.
 TEST(TraceTest, PatternDelayCountsTicksOnAndTheArpeggioFollows) {
   XmModule module = SmallModule(2, {4}, 3);
   CellAt(module, 0, 0, 0) = Cell(kCFour, 1, kArpeggio, 0x47);
@@ -161,11 +163,11 @@ TEST(TraceTest, PatternDelayCountsTicksOnAndTheArpeggioFollows) {
   Playback play(module);
   EXPECT_EQ(TraceChannel(play, 0, 7), (std::vector<Seen>{
                                           {0, 0, kCFourPeriod, 0, 64, 64, kFull, 0},
-                                          {0, 1, kCFourPeriod, 4 * 64, 64, 64, kFull, 0},
-                                          {0, 2, kCFourPeriod, 7 * 64, 64, 64, kFull, 0},
+                                          {0, 1, kCFourPeriod, 7 * 64, 64, 64, kFull, 0},
+                                          {0, 2, kCFourPeriod, 4 * 64, 64, 64, kFull, 0},
                                           {0, 3, kCFourPeriod, 0, 64, 64, kFull, 0},
-                                          {0, 4, kCFourPeriod, 4 * 64, 64, 64, kFull, 0},
-                                          {0, 5, kCFourPeriod, 7 * 64, 64, 64, kFull, 0},
+                                          {0, 4, kCFourPeriod, 7 * 64, 64, 64, kFull, 0},
+                                          {0, 5, kCFourPeriod, 4 * 64, 64, 64, kFull, 0},
                                           {1, 0, kCFourPeriod, 0, 64, 64, kFull, 0},
                                       }));
 }
