@@ -163,7 +163,6 @@ void GlobalVolumeRow(EffectContext& e) {
 }
 
 void GlobalVolumeSlideRow(EffectContext& e) { Remember(e.song.global_volume_slide, e.cell.parameter); }
-void KeyOffRow(EffectContext& e) { e.channel.key_released = 1; }
 
 void EnvelopePositionRow(EffectContext& e) {
   if (e.instrument->volume_envelope_flags & kEnvelopeOn) {
@@ -229,7 +228,7 @@ constexpr EffectStep kRowEffects[] = {
     GlobalVolumeSlideRow,          // H
     Nothing,                       // I
     Nothing,                       // J
-    KeyOffRow,                     // K
+    Nothing,                       // K key-off: the sequencer's, on its tick
     EnvelopePositionRow,           // L
     Nothing,                       // M
     Nothing,                       // N

@@ -63,12 +63,43 @@ void StepInstrumentEnvelopes(MusicChannel& channel, const Instrument& instrument
   }
 }
 
+// A key-off that finds the panning envelope holding on its sustain point leaves
+// it there for good, as the tracker does; one still on its way runs on.
+bool PanningHeldAtSustain(const MusicChannel& channel, const Instrument& instrument) {
+  const Envelope envelope = PanningEnvelope(instrument);
+  constexpr uint8_t kHolding = kEnvelopeOn | kEnvelopeSustain;
+  if ((envelope.flags & kHolding) != kHolding || channel.pan_env_done) return false;
+  if (envelope.sustain_point >= envelope.point_count || envelope.sustain_point >= kEnvelopePoints) return false;
+  return channel.pan_env_point == envelope.sustain_point &&
+         channel.pan_env_tick == envelope.points[envelope.sustain_point].x;
+}
+
+// Releases the envelopes' sustain and starts the fade-out. Without a volume
+// envelope the channel volume drops to 0, so a later volume command or
+// instrument number makes the note heard again.
+void KeyOff(MusicChannel& channel, const Instrument& instrument, bool silence) {
+  channel.key_released = 1;
+  if (PanningHeldAtSustain(channel, instrument)) channel.pan_env_done = 1;
+  if (silence && !(instrument.volume_envelope_flags & kEnvelopeOn)) {
+    channel.volume = 0;
+    channel.update_flags |= kUpdateVolume;
+  }
+}
+
+// K00 takes the place of the row's note: the note and the instrument number
+// beside it are not played, and the key is released on tick 0. Kxx releases it
+// on tick xx instead.
+bool KeysOffAtRowStart(const NoteCell& cell) { return cell.effect == kKeyOff && cell.parameter == 0; }
+
 void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) {
+  const bool key_off_effect = KeysOffAtRowStart(cell);
   const bool portamento_note = IsPortamentoNote(cell);
-  const bool has_note = IsNote(cell.note);
-  if (cell.instrument != 0 && !portamento_note) channel.instrument = cell.instrument - 1;
+  const bool has_note = IsNote(cell.note) && !key_off_effect;
+  const bool has_instrument = cell.instrument != 0 && !key_off_effect;
+  if (has_instrument && !portamento_note) channel.instrument = cell.instrument - 1;
   if (has_note && !portamento_note) channel.note = cell.note - 1;
   const ChannelSample found = FindChannelSample(song, channel);
+  const Instrument& instrument = *found.instrument;
 
   channel.row_start_volume = channel.volume;
   channel.row_start_period = channel.period;
@@ -97,14 +128,21 @@ void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) 
   }
   channel.period_offset = 0;
   channel.update_flags |= kUpdateFrequency | kUpdateVolume;
-  if (cell.instrument != 0) StartInstrument(channel, *found.sample);
+  // The key goes up before the row's volume settings, which can make the
+  // released note heard again; K00's instrument number keeps it heard.
+  if (cell.note == kKeyOffNote || key_off_effect) KeyOff(channel, instrument, cell.instrument == 0);
+  if (has_instrument && cell.note == kKeyOffNote) {
+    // An instrument number beside a key-off sets the sample's volume and
+    // panning again but leaves the released envelopes and the fade-out running.
+    channel.volume = found.sample->volume;
+    channel.panning = found.sample->panning;
+    channel.update_flags |= kUpdatePanning;
+  } else if (has_instrument) {
+    StartInstrument(channel, *found.sample);
+  }
   if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
-  if (cell.note == kKeyOffNote || cell.effect == kKeyOff) channel.key_released = 1;
 
-  const Instrument& instrument = *found.instrument;
   StepInstrumentEnvelopes(channel, instrument);
-  // Key-off silences an instrument without a volume envelope at once.
-  if (!(instrument.volume_envelope_flags & kEnvelopeOn) && channel.key_released) channel.vol_env_out = 0;
   StepFadeout(channel, instrument);
   EffectRow(song, channel, cell, instrument, *found.sample);
   AutoVibrato(channel, instrument, LinearPeriods(song));
@@ -116,6 +154,7 @@ void ProcessChannelTick(Song& song, MusicChannel& channel, const NoteCell& cell)
   channel.volume_offset = 0;
   channel.period_offset = 0;
   channel.update_flags = 0;
+  if (cell.effect == kKeyOff && cell.parameter == song.tick) KeyOff(channel, *found.instrument, true);
   StepInstrumentEnvelopes(channel, *found.instrument);
   StepFadeout(channel, *found.instrument);
   VolumeColumnTick(channel, cell.volume, LinearPeriods(song));

@@ -19,12 +19,14 @@ using fixture::SmallModule;
 
 // What a case looks at on every tick.
 enum class Seen {
-  kSounding,   // 1 while the channel's voice has a sample to play
-  kHz,         // the frequency the voice is set to
-  kBend,       // +1 above the note's own pitch, -1 below, 0 on it
-  kLoudness,   // volume plus this tick's offset (tremolo)
-  kPeriod,     // the channel's period, before this tick's offsets
-  kOffset,     // this tick's period offset (arpeggio, vibrato)
+  kSounding,      // 1 while the channel's voice has a sample to play
+  kHz,            // the frequency the voice is set to
+  kBend,          // +1 above the note's own pitch, -1 below, 0 on it
+  kLoudness,      // volume plus this tick's offset (tremolo)
+  kPeriod,        // the channel's period, before this tick's offsets
+  kOffset,        // this tick's period offset (arpeggio, vibrato)
+  kVoiceVolume,   // the voice's volume 0..127: envelope, fade-out and global volume applied
+  kVoicePanning,  // the voice's panning 0..255, the panning envelope applied
 };
 
 struct ConformanceCase {
@@ -54,6 +56,10 @@ int32_t Observe(Seen seen, const Song& song, const MusicChannel& channel) {
       return channel.period;
     case Seen::kOffset:
       return channel.period_offset;
+    case Seen::kVoiceVolume:
+      return channel.voice->volume;
+    case Seen::kVoicePanning:
+      return channel.voice->panning;
   }
   return 0;
 }
@@ -93,6 +99,17 @@ XmModule AutoVibratoModule(bool linear) {
 
 XmModule VibratoModule(bool linear) {
   return Rows({Cell(kCFour, 1, kVibrato, 0x48), Cell(0, 0, kVibrato, 0)}, linear);
+}
+
+constexpr uint8_t kKeyOffNote = 97;
+
+// A sustained volume envelope that holds at 48 from tick 2, and a fade-out.
+XmModule SustainedModule(std::vector<XmCell> rows) {
+  XmModule module = Rows(std::move(rows));
+  XmInstrument& instrument = module.instruments[0];
+  instrument.volume_envelope = {.points = {{0, 64}, {2, 48}, {6, 16}}, .sustain_point = 1, .flags = 0x03};
+  instrument.fadeout = 4096;  // a quarter of the way to silence per tick once released
+  return module;
 }
 
 const ConformanceCase kCases[] = {
@@ -174,6 +191,36 @@ const ConformanceCase kCases[] = {
      .make = [] { return ArpeggioModule(20); },
      .seen = Seen::kOffset,
      .expected = {0, 448, 448, 448, 0, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0}},
+    {.name = "key-off without a volume envelope drops the volume, which a later volume command brings back",
+     .make = [] { return Rows({Cell(kCFour, 1), Cell(kKeyOffNote, 0), Cell(0, 0, kSetVolume, 0x20)}); },
+     .seen = Seen::kVoiceVolume,
+     .expected = {127, 127, 127, 0, 0, 0, 63, 63, 63}},
+    {.name = "Kxx releases the key on tick xx",
+     .make = [] { return Rows({Cell(kCFour, 1), Cell(kCFive, 1, kKeyOff, 2)}); },
+     .seen = Seen::kVoiceVolume,
+     .expected = {127, 127, 127, 127, 127, 0}},
+    {.name = "K00 takes the place of the row's note",
+     .make = [] { return Rows({Cell(kCFour, 1), Cell(kCFive, 0, kKeyOff, 0)}); },
+     .seen = Seen::kHz,
+     .expected = {8363, 8363, 8363, 8363, 8363, 8363}},
+    {.name = "K00 with an instrument number releases the key without silencing an envelope-less note",
+     .make = [] { return Rows({Cell(kCFour, 1, 0, 0, 0x30), Cell(kCFive, 1, kKeyOff, 0)}); },
+     .seen = Seen::kVoiceVolume,
+     .expected = {63, 63, 63, 63, 63, 63}},
+    {.name = "key-off with an instrument number sets the volume again and the envelope goes on releasing",
+     .make = [] { return SustainedModule({Cell(kCFour, 1, 0, 0, 0x30), Cell(kKeyOffNote, 1)}); },
+     .seen = Seen::kVoiceVolume,
+     .expected = {63, 55, 47, 83, 59, 39, 23, 11, 7, 3}},
+    {.name = "a panning envelope holding on its sustain point stays there after key-off",
+     .make =
+         [] {
+           XmModule module = Rows({Cell(kCFour, 1), Cell(0, 0), Cell(kKeyOffNote, 0)});
+           module.instruments[0].volume_envelope = {.points = {{0, 64}, {20, 64}}, .flags = 0x01};
+           module.instruments[0].panning_envelope = {.points = {{0, 32}, {2, 64}, {6, 0}}, .sustain_point = 1, .flags = 0x03};
+           return module;
+         },
+     .seen = Seen::kVoicePanning,
+     .expected = {128, 192, 255, 255, 255, 255, 255, 255, 255, 255}},
 };
 
 class ConformanceTest : public testing::TestWithParam<ConformanceCase> {};

@@ -272,16 +272,17 @@ TEST(SequencerTest, ChannelsPast32AreIgnored) {
   song.channel_count = 32;  // the cells were allocated for a wider song; free them as that
 }
 
-// Key-off on an instrument without a volume envelope silences it on tick 0.
+// Key-off (a key-off note or K00) on an instrument without a volume envelope
+// silences it on tick 0, through the channel volume.
 TEST(SequencerTest, KeyOffWithoutVolumeEnvelopeSilencesAtOnce) {
-  for (const XmCell& off : {Note(kKeyOffCell), Command(kKeyOff, 0x33)}) {
+  for (const XmCell& off : {Note(kKeyOffCell), Command(kKeyOff, 0x00)}) {
     XmModule module = SmallModule(1, {4});
     CellAt(module, 0, 0, 0) = Note(kCFour, 1);
     CellAt(module, 0, 1, 0) = off;
     Playback play(module);
     play.Ticks(7);
     EXPECT_EQ(play.channel(0).key_released, 1);
-    EXPECT_EQ(play.channel(0).vol_env_out, 0);
+    EXPECT_EQ(play.channel(0).volume, 0);
     EXPECT_EQ(play.channel(0).voice->volume, 0);
   }
 }

@@ -31,7 +31,7 @@ const RenderCase kRenders[] = {
     {.module = "107", .seconds = 60, .checksum = 0x1627f9463e2011be},
     {.module = "137", .seconds = 60, .checksum = 0x5813a0a42e64306b},
     {.module = "139", .seconds = 60, .checksum = 0x748f985cad9a6011},
-    {.module = "ramps", .seconds = 8, .checksum = 0x8bf3f73be1cb7e97},
+    {.module = "ramps", .seconds = 8, .checksum = 0x7e2c3e8c65712ddd},
     {.module = "loops", .seconds = 8, .checksum = 0x603910a5c2db4d7a},
     {.module = "panning_amiga", .seconds = 8, .checksum = 0x380cf45cd8903655},
     {.module = "thirty_two_channels", .seconds = 8, .checksum = 0x9e10c7b7bf92cb01},
