@@ -164,9 +164,16 @@ void GlobalVolumeRow(EffectContext& e) {
 
 void GlobalVolumeSlideRow(EffectContext& e) { Remember(e.song.global_volume_slide, e.cell.parameter); }
 
+// The tracker moves the panning envelope as well, but only when the volume
+// envelope's sustain bit is set, whatever the panning envelope's own flags say.
 void EnvelopePositionRow(EffectContext& e) {
-  if (e.instrument->volume_envelope_flags & kEnvelopeOn) {
-    SetEnvelopePosition(e.channel, *e.instrument, e.cell.parameter);
+  const Instrument& instrument = *e.instrument;
+  if (instrument.volume_envelope_flags & kEnvelopeOn) {
+    SetEnvelopePosition(VolumeEnvelope(instrument), VolumeCursor(e.channel), e.cell.parameter);
+  }
+  if ((instrument.volume_envelope_flags & kEnvelopeSustain) && (instrument.panning_envelope_flags & kEnvelopeOn)) {
+    SetEnvelopePosition(PanningEnvelope(instrument), PanningCursor(e.channel), e.cell.parameter);
+    e.channel.update_flags |= kUpdatePanning;
   }
 }
 

@@ -86,8 +86,7 @@ void StepEnvelope(MusicChannel& channel, const Envelope& envelope, EnvelopeCurso
   cursor.tick += 1;
 }
 
-void SetEnvelopePosition(MusicChannel& channel, const Instrument& instrument, int32_t tick) {
-  const Envelope envelope = VolumeEnvelope(instrument);
+void SetEnvelopePosition(const Envelope& envelope, EnvelopeCursor cursor, int32_t tick) {
   const int32_t count = PointCount(envelope);
   if (count == 0) return;
   int32_t index = count - 1;
@@ -98,17 +97,17 @@ void SetEnvelopePosition(MusicChannel& channel, const Instrument& instrument, in
     }
   }
   if (index == count - 1) {
-    channel.vol_env_out = PointY(envelope, index);
-    channel.vol_env_done = 1;
+    cursor.out = PointY(envelope, index);
+    cursor.done = 1;
     return;
   }
-  channel.vol_env_done = 0;
-  channel.vol_env_tick = tick;
-  channel.vol_env_step = SegmentStep(envelope, index);
-  channel.vol_env_point = index + 1;
-  channel.vol_env_value = ClampValue(int64_t(PointY(envelope, index)) * kOne +
-                                     int64_t(tick - envelope.points[index].x) * channel.vol_env_step);
-  channel.vol_env_out = channel.vol_env_value >> 16;
+  cursor.done = 0;
+  cursor.tick = tick;
+  cursor.step = SegmentStep(envelope, index);
+  cursor.point = index + 1;
+  cursor.value = ClampValue(int64_t(PointY(envelope, index)) * kOne +
+                            int64_t(tick - envelope.points[index].x) * cursor.step);
+  cursor.out = cursor.value >> 16;
 }
 
 void StepFadeout(MusicChannel& channel, const Instrument& instrument) {

@@ -24,8 +24,8 @@ EnvelopeCursor PanningCursor(MusicChannel& channel);
 void StepEnvelope(MusicChannel& channel, const Envelope& envelope, EnvelopeCursor cursor,
                   uint8_t update_flag);
 
-// Moves the volume envelope to tick `tick` (0..255).
-void SetEnvelopePosition(MusicChannel& channel, const Instrument& instrument, int32_t tick);
+// Moves one envelope to tick `tick` (0..255).
+void SetEnvelopePosition(const Envelope& envelope, EnvelopeCursor cursor, int32_t tick);
 
 // After key-off, lowers fadeout_volume by the instrument's fadeout (not below 0).
 void StepFadeout(MusicChannel& channel, const Instrument& instrument);

@@ -221,6 +221,28 @@ const ConformanceCase kCases[] = {
          },
      .seen = Seen::kVoicePanning,
      .expected = {128, 192, 255, 255, 255, 255, 255, 255, 255, 255}},
+    {.name = "Lxx moves the panning envelope only when the volume envelope's sustain bit is set",
+     .make =
+         [] {
+           XmModule module = Rows({Cell(kCFour, 1), Cell(0, 0, kEnvelopePosition, 6), Cell(0, 0, kEnvelopePosition, 2)});
+           XmInstrument& instrument = module.instruments[0];
+           instrument.volume_envelope = {.points = {{0, 64}, {20, 64}}, .flags = 0x01};
+           instrument.panning_envelope = {.points = {{0, 32}, {8, 64}}, .flags = 0x01};
+           return module;
+         },
+     .seen = Seen::kVoicePanning,
+     .expected = {128, 144, 160, 176, 192, 208, 224, 240, 255}},
+    {.name = "Lxx moves the panning envelope by the volume envelope's sustain bit, even with that envelope off",
+     .make =
+         [] {
+           XmModule module = Rows({Cell(kCFour, 1), Cell(0, 0, kEnvelopePosition, 6), Cell(0, 0, kEnvelopePosition, 2)});
+           XmInstrument& instrument = module.instruments[0];
+           instrument.volume_envelope = {.points = {{0, 64}, {20, 64}}, .sustain_point = 1, .flags = 0x02};
+           instrument.panning_envelope = {.points = {{0, 32}, {8, 64}}, .flags = 0x01};
+           return module;
+         },
+     .seen = Seen::kVoicePanning,
+     .expected = {128, 144, 160, 224, 240, 255, 160, 176, 192}},
 };
 
 class ConformanceTest : public testing::TestWithParam<ConformanceCase> {};

@@ -140,7 +140,7 @@ class SetEnvelopePositionTest : public testing::TestWithParam<PositionCase> {};
 TEST_P(SetEnvelopePositionTest, LandsOnTheSegmentOfTheTick) {
   const Instrument instrument = WithVolumeEnvelope({{0, 64}, {10, 0}, {20, 32}});
   MusicChannel channel = StartedChannel();
-  SetEnvelopePosition(channel, instrument, GetParam().tick);
+  SetEnvelopePosition(VolumeEnvelope(instrument), VolumeCursor(channel), GetParam().tick);
   EXPECT_EQ(channel.vol_env_out, GetParam().out);
   EXPECT_EQ(channel.vol_env_done, GetParam().done);
   if (!GetParam().done) {
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Ticks, SetEnvelopePositionTest,
 TEST(SetEnvelopePositionTest, SteppingGoesOnFromTheNewPosition) {
   const Instrument instrument = WithVolumeEnvelope({{0, 64}, {10, 0}});
   MusicChannel channel = StartedChannel();
-  SetEnvelopePosition(channel, instrument, 7);
+  SetEnvelopePosition(VolumeEnvelope(instrument), VolumeCursor(channel), 7);
   EXPECT_EQ(VolumeOutputs(channel, instrument, 4), (std::vector<int32_t>{12, 6, 0, 0}));
   EXPECT_EQ(channel.vol_env_done, 1);
 }
