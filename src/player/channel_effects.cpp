@@ -128,17 +128,18 @@ void SetPanningRow(EffectContext& e) {
   e.channel.update_flags |= kUpdatePanning;
 }
 
+// The offset moves only a note that starts on its row; without one it is only
+// remembered, and beside a volume column portamento it is not even that.
 void SampleOffsetRow(EffectContext& e) {
   MusicChannel& channel = e.channel;
-  if (e.cell.parameter != 0) channel.offset_memory = e.cell.parameter;
+  if (VolumeColumnPortamento(e.cell.volume)) return;
+  Remember(channel.offset_memory, e.cell.parameter);
+  if (!(channel.update_flags & kUpdateStartNote)) return;
   const uint32_t offset = uint32_t(channel.offset_memory) * 256;
   // A note told to start at or past its sample's end starts silent; the note it
   // replaces still hands over and fades as for any new note.
-  if ((channel.update_flags & kUpdateStartNote) && offset >= e.sample.length) {
+  if (offset >= e.sample.length) {
     channel.update_flags |= kUpdateCutNote;
-  } else if (offset >= LoopEnd(e.sample)) {
-    ClearFlags(channel, kUpdateStartNote);
-    channel.update_flags |= kUpdateRewind;
   } else if (channel.voice != nullptr) {
     channel.voice->start_offset = offset;
   }

@@ -11,7 +11,6 @@ constexpr uint8_t kUpdateVolume = 0x02;     // recompute volume and gains
 constexpr uint8_t kUpdatePanning = 0x04;    // recompute panning and gains
 constexpr uint8_t kUpdateStartNote = 0x08;  // start the note's sample on the voice
 constexpr uint8_t kUpdateCutNote = 0x10;    // the note starts silent: its sample offset lies past the end
-constexpr uint8_t kUpdateRewind = 0x20;     // rewind the voice to position 0
 
 struct MusicChannel {
   uint8_t note;                 // 0-based note 0..95; indexes the instrument's note_sample_map

@@ -70,12 +70,6 @@ void UpdatePanning(const MusicChannel& channel, MixerVoice& voice) {
   SplitByPanning(voice.volume, panning, voice);
 }
 
-void RewindVoice(MixerVoice& voice) {
-  voice.position = 0;
-  voice.position_fraction = 0;
-  voice.start_offset = 0;
-}
-
 }  // namespace
 
 int32_t LinearPeriod(int32_t note, int32_t finetune) { return 7680 - 64 * note - finetune / 2; }
@@ -153,5 +147,4 @@ void UpdateVoice(MusicChannel& channel, Sample& sample, const Song& song) {
     const bool linear = (song.flags & 1) != 0;
     SetVoiceStep(voice, PeriodFrequency(channel.period, channel.period_offset, linear));
   }
-  if (channel.update_flags & kUpdateRewind) RewindVoice(voice);
 }

@@ -296,34 +296,43 @@ TEST_F(EffectFixture, MultiRetriggerModeEightRestartsWithinLimitsWithoutChange) 
 }
 
 struct SampleOffsetCase {
-  uint8_t initial_flags;  // kUpdateStartNote when the row has a note
-  uint8_t parameter;
-  uint8_t flags_set;
-  uint8_t flags_clear;
-  uint32_t start_offset;
+  uint8_t initial_flags = 0;  // kUpdateStartNote when the row has a note
+  uint8_t volume = 0;         // the volume column byte
+  uint8_t parameter = 0;
+  uint8_t flags_set = 0;
+  uint8_t flags_clear = 0;
+  uint32_t start_offset = 0;
+  int32_t memory = 0;
 };
 
 class SampleOffsetTest : public EffectFixture, public testing::WithParamInterface<SampleOffsetCase> {};
 
-// An offset inside the sample waits in the voice; a note told to start at or past
-// its end starts silent; without a note, such an offset rewinds the voice.
-TEST_P(SampleOffsetTest, StartsInsideCutsOrRewinds) {
-  channel.update_flags = GetParam().initial_flags;
-  EffectRow(song, channel, Effect(kSampleOffset, GetParam().parameter), instrument, sample);
-  EXPECT_EQ(channel.update_flags & GetParam().flags_set, GetParam().flags_set);
-  EXPECT_EQ(channel.update_flags & GetParam().flags_clear, 0);
-  EXPECT_EQ(channel.voice->start_offset, GetParam().start_offset);
+// An offset inside the sample waits in the voice for the row's note; a note told
+// to start at or past its end starts silent; without a note the offset is only
+// remembered, and beside a volume column portamento not even that.
+TEST_P(SampleOffsetTest, StartsInsideCutsOrWaits) {
+  const SampleOffsetCase& c = GetParam();
+  channel.update_flags = c.initial_flags;
+  NoteCell cell = Effect(kSampleOffset, c.parameter);
+  cell.volume = c.volume;
+  EffectRow(song, channel, cell, instrument, sample);
+  EXPECT_EQ(channel.update_flags & c.flags_set, c.flags_set);
+  EXPECT_EQ(channel.update_flags & c.flags_clear, 0);
+  EXPECT_EQ(channel.voice->start_offset, c.start_offset);
+  EXPECT_EQ(channel.offset_memory, c.memory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SampleOffsetTest,
-                         testing::Values(SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x03, .flags_set = kUpdateStartNote, .flags_clear = kUpdateRewind | kUpdateCutNote, .start_offset = 768},
-                                         SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x04, .flags_set = kUpdateStartNote | kUpdateCutNote, .flags_clear = kUpdateRewind, .start_offset = 0},
-                                         SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x20, .flags_set = kUpdateStartNote | kUpdateCutNote, .flags_clear = kUpdateRewind, .start_offset = 0},
-                                         SampleOffsetCase{.initial_flags = 0, .parameter = 0x04, .flags_set = kUpdateRewind, .flags_clear = kUpdateStartNote | kUpdateCutNote, .start_offset = 0}));
+                         testing::Values(SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x03, .flags_set = kUpdateStartNote, .flags_clear = kUpdateCutNote, .start_offset = 768, .memory = 0x03},
+                                         SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x04, .flags_set = kUpdateStartNote | kUpdateCutNote, .start_offset = 0, .memory = 0x04},
+                                         SampleOffsetCase{.initial_flags = kUpdateStartNote, .parameter = 0x20, .flags_set = kUpdateStartNote | kUpdateCutNote, .start_offset = 0, .memory = 0x20},
+                                         SampleOffsetCase{.initial_flags = 0, .parameter = 0x03, .flags_clear = kUpdateStartNote | kUpdateCutNote, .start_offset = 0, .memory = 0x03},
+                                         SampleOffsetCase{.initial_flags = 0, .parameter = 0x04, .flags_clear = kUpdateStartNote | kUpdateCutNote, .start_offset = 0, .memory = 0x04},
+                                         SampleOffsetCase{.initial_flags = 0, .volume = 0xF1, .parameter = 0x03, .flags_clear = kUpdateStartNote | kUpdateCutNote, .start_offset = 0, .memory = 0}));
 
 TEST_F(EffectFixture, SampleOffsetZeroReusesTheLastOffset) {
   EffectRow(song, channel, Effect(kSampleOffset, 0x02), instrument, sample);
-  channel.voice->start_offset = 0;
+  channel.update_flags = kUpdateStartNote;
   EffectRow(song, channel, Effect(kSampleOffset, 0x00), instrument, sample);
   EXPECT_EQ(channel.voice->start_offset, 512u);
 }

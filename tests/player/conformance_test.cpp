@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "player/channel_effects.h"
+#include "player/mixer.h"
 #include "player/voice_update.h"
 #include "sequencer_fixture.h"
 
@@ -27,6 +28,7 @@ enum class Seen {
   kOffset,        // this tick's period offset (arpeggio, vibrato)
   kVoiceVolume,   // the voice's volume 0..127: envelope, fade-out and global volume applied
   kVoicePanning,  // the voice's panning 0..255, the panning envelope applied
+  kPosition,      // where in its sample the voice is as the tick starts (voices are mixed for this one)
 };
 
 struct ConformanceCase {
@@ -60,6 +62,8 @@ int32_t Observe(Seen seen, const Song& song, const MusicChannel& channel) {
       return channel.voice->volume;
     case Seen::kVoicePanning:
       return channel.voice->panning;
+    case Seen::kPosition:
+      return int32_t(channel.voice->position);
   }
   return 0;
 }
@@ -79,6 +83,18 @@ XmModule Rows(std::vector<XmCell> rows, bool linear = true) {
   XmModule module = SmallModule(1, {8}, 3);
   module.linear_periods = linear;
   for (size_t r = 0; r < rows.size(); ++r) CellAt(module, 0, int(r), 0) = rows[r];
+  return module;
+}
+
+// Rows on a sample of 8192 values without a loop, long enough for offsets of
+// several 256-value pages to land inside it.
+XmModule LongSampleRows(std::vector<XmCell> rows) {
+  XmModule module = Rows(std::move(rows));
+  XmSample& sample = module.instruments[0].samples[0];
+  sample.data.resize(8192);
+  for (size_t i = 0; i < sample.data.size(); ++i) sample.data[i] = int16_t(i % 64 < 32 ? 12000 : -12000);
+  sample.loop = XmLoop::None;
+  sample.loop_length = 0;
   return module;
 }
 
@@ -187,6 +203,21 @@ const ConformanceCase kCases[] = {
      .make = [] { return ArpeggioModule(6); },
      .seen = Seen::kOffset,
      .expected = {0, 448, 256, 0, 448, 256, 0}},
+    // 9xx moves only a note starting on its row. C-4 moves 167.3 sample values a tick.
+    {.name = "sample offset on a row without a note leaves the next note to start at its beginning",
+     .make = [] { return LongSampleRows({Cell(kCFour, 1), Cell(0, 1, kSampleOffset, 0x04), Cell(kCFour, 1)}); },
+     .seen = Seen::kPosition,
+     .expected = {0, 167, 334, 501, 669, 836, 0, 167, 334}},
+    {.name = "sample offset past the end on a row without a note leaves the voice playing on",
+     .make = [] { return LongSampleRows({Cell(kCFour, 1), Cell(0, 0, kSampleOffset, 0x7F)}); },
+     .seen = Seen::kPosition,
+     .expected = {0, 167, 334, 501, 669, 836}},
+    {.name = "sample offset beside a volume column portamento is dropped, its memory too",
+     .make = [] {
+       return LongSampleRows({Cell(kCFour, 1), Cell(kCFour, 0, kSampleOffset, 0x04, 0xF1), Cell(kCFour, 1, kSampleOffset, 0)});
+     },
+     .seen = Seen::kPosition,
+     .expected = {0, 167, 334, 501, 669, 836, 0, 167, 334}},
     {.name = "arpeggio past 16 ticks a row plays the low nibble, then the note at 16 and 15 ticks left",
      .make = [] { return ArpeggioModule(20); },
      .seen = Seen::kOffset,
@@ -252,9 +283,14 @@ TEST_P(ConformanceTest, PlaysAsTheTrackerDoes) {
   Playback play(c.make());
   ASSERT_NE(play.song, nullptr);
   std::vector<int32_t> seen;
+  std::vector<float> mixed;
   for (size_t t = 0; t < c.expected.size(); ++t) {
     play.Tick();
     seen.push_back(Observe(c.seen, *play.song, play.channel(0)));
+    if (c.seen == Seen::kPosition) {
+      mixed.assign(2 * size_t(play.song->frames_per_tick), 0.0f);
+      MixVoices(*play.player, mixed.data(), play.song->frames_per_tick);
+    }
   }
   EXPECT_EQ(seen, c.expected) << c.name;
 }

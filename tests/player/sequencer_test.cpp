@@ -415,14 +415,19 @@ TEST(SequencerTest, NoteCutSilencesTheVoiceFromItsTick) {
   EXPECT_EQ(volumes, (std::vector<int32_t>{127, 127, 127, 0, 0, 0}));
 }
 
-TEST(SequencerTest, SampleOffsetWaitsForTheNextNote) {
+// Without a note the offset is only remembered: the next note starts at 0, and
+// one with 900 at the remembered offset.
+TEST(SequencerTest, SampleOffsetWithoutANoteIsOnlyRemembered) {
   XmModule module = SmallModule(1, {4}, 1);
   module.instruments[0].samples[0].data.resize(4096, 100);
   module.instruments[0].samples[0].loop_length = 4096;
   CellAt(module, 0, 0, 0) = Command(kSampleOffset, 0x04);
   CellAt(module, 0, 1, 0) = Note(kCFour, 1);
+  CellAt(module, 0, 2, 0) = Note(kCFour, 1, kSampleOffset, 0x00);
   Playback play(module);
   play.Ticks(2);
+  EXPECT_EQ(play.channel(0).voice->position, 0u);
+  play.Tick();
   EXPECT_EQ(play.channel(0).voice->position, 1024u);
 }
 

@@ -382,19 +382,4 @@ TEST_F(VoiceFixture, OffsetAtOrPastTheLoopEndStartsAtZero) {
   EXPECT_EQ(player->voices[0].position, 299u);
 }
 
-TEST_F(VoiceFixture, RewindPutsThePositionBackWithoutChangingTheSample) {
-  Sample other = sample;
-  MixerVoice& voice = player->voices[0];
-  voice.sample = &other;
-  voice.position = 700;
-  voice.position_fraction = 123;
-  voice.start_offset = 9;
-  channel.update_flags = kUpdateRewind;
-  UpdateVoice(channel, sample, song);
-  EXPECT_EQ(voice.sample, &other);
-  EXPECT_EQ(voice.position, 0u);
-  EXPECT_EQ(voice.position_fraction, 0u);
-  EXPECT_EQ(voice.start_offset, 0u);
-}
-
 }  // namespace
