@@ -222,6 +222,26 @@ const ConformanceCase kCases[] = {
      .make = [] { return ArpeggioModule(20); },
      .seen = Seen::kOffset,
      .expected = {0, 448, 448, 448, 0, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0, 448, 256, 0}},
+    // Memories a player easily merges or invents.
+    {.name = "000 plays no arpeggio, however the row before it arpeggiated",
+     .make = [] { return Rows({Cell(kCFour, 1, kArpeggio, 0x47), Cell(0, 0, kArpeggio, 0)}); },
+     .seen = Seen::kOffset,
+     .expected = {0, 448, 256, 0, 0, 0}},
+    {.name = "1xx and 2xx remember their speeds apart",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1, kPortamentoUp, 0x04), Cell(0, 0, kPortamentoDown, 0), Cell(0, 0, kPortamentoUp, 0)});
+         },
+     .seen = Seen::kPeriod,
+     .expected = {4608, 4592, 4576, 4576, 4576, 4576, 4576, 4560, 4544}},
+    {.name = "X10 reuses the last extra fine slide up, which X20 does not share",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1, kExtraFinePortamento, 0x14), Cell(0, 0, kExtraFinePortamento, 0x20),
+                        Cell(0, 0, kExtraFinePortamento, 0x10)});
+         },
+     .seen = Seen::kPeriod,
+     .expected = {4604, 4604, 4604, 4604, 4604, 4604, 4600, 4600, 4600}},
     {.name = "key-off without a volume envelope drops the volume, which a later volume command brings back",
      .make = [] { return Rows({Cell(kCFour, 1), Cell(kKeyOffNote, 0), Cell(0, 0, kSetVolume, 0x20)}); },
      .seen = Seen::kVoiceVolume,
