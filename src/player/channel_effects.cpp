@@ -73,9 +73,16 @@ void VolumeSlideFromMemory(MusicChannel& channel) {
   channel.update_flags |= kUpdateVolume;
 }
 
+// Only a note aims the slide; without one it goes on towards the note that last
+// came with a tone portamento (a later plain note does not move the target).
+void AimTonePortamento(MusicChannel& channel) {
+  if (channel.update_flags & kUpdateStartNote) channel.porta_target = channel.note_period;
+  ClearFlags(channel, kUpdateStartNote);
+}
+
 void StartTonePortamento(MusicChannel& channel) {
-  channel.porta_target = channel.note_period;
-  ClearFlags(channel, kUpdateStartNote | kUpdateFrequency);
+  AimTonePortamento(channel);
+  ClearFlags(channel, kUpdateFrequency);
 }
 
 bool LinearPeriods(const Song& song) { return (song.flags & 1) != 0; }
@@ -559,8 +566,7 @@ void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
       break;
     case 0xF:
       if (y != 0) channel.porta_speed = uint16_t(y * 16);
-      channel.porta_target = channel.note_period;
-      ClearFlags(channel, kUpdateStartNote);
+      AimTonePortamento(channel);
       break;
     default:
       break;
@@ -595,7 +601,9 @@ void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte, bool linear) {
   }
 }
 
+// Before any note has aimed it (target 0) the slide does not move.
 void TonePortamento(MusicChannel& channel) {
+  if (channel.porta_target == 0) return;
   const int32_t speed = 4 * channel.porta_speed;
   if (channel.period < channel.porta_target) {
     channel.period = std::min(channel.period + speed, channel.porta_target);

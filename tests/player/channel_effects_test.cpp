@@ -37,11 +37,12 @@ struct EffectFixture : testing::Test {
   }
 
   // Tick 0 of the cell, then the later ticks up to `last_tick`, as the sequencer
-  // orders them; returns the channel's volume after each tick.
+  // orders them; returns the channel's volume after each tick. A cell with a
+  // note asks for the note to start, as on the sequencer's tick 0.
   std::vector<int32_t> PlayRow(const NoteCell& cell, int32_t last_tick = 5) {
     std::vector<int32_t> volumes;
     song.tick = 0;
-    channel.update_flags = 0;
+    channel.update_flags = cell.note != 0 ? kUpdateStartNote : 0;
     channel.volume_offset = 0;
     if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
     EffectRow(song, channel, cell, instrument, sample);
@@ -132,12 +133,17 @@ TEST_F(EffectFixture, EndlessColumnPanningSlideKeepsThePanningAtAnEdge) {
 }
 
 // 300 after 305 keeps speed 5; the target is the row's note period.
+NoteCell WithNote(NoteCell cell) {
+  cell.note = 49;
+  return cell;
+}
+
 TEST_F(EffectFixture, TonePortamentoKeepsItsSpeedAndStopsOnTheTarget) {
   channel.note_period = 4608 + 100;
-  PlayRow(Effect(kTonePortamento, 0x05));
+  PlayRow(WithNote(Effect(kTonePortamento, 0x05)));
   EXPECT_EQ(channel.period, 4608 + 100);
   channel.note_period = 4608;
-  PlayRow(Effect(kTonePortamento, 0x00), 2);
+  PlayRow(WithNote(Effect(kTonePortamento, 0x00)), 2);
   EXPECT_EQ(channel.porta_speed, 5);
   EXPECT_EQ(channel.period, 4608 + 100 - 40);
 }
@@ -464,7 +470,7 @@ TEST_F(EffectFixture, VolumeColumnPanningSlidesAreNotLimited) {
 
 TEST_F(EffectFixture, VolumeColumnPortamentoTakesSixteenTimesItsValue) {
   channel.period = 4608 + 300;
-  PlayRow(Column(0xF2), 2);
+  PlayRow(WithNote(Column(0xF2)), 2);
   EXPECT_EQ(channel.porta_speed, 32);
   EXPECT_EQ(channel.period, 4608 + 300 - 2 * 128);
 }

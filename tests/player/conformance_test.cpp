@@ -76,6 +76,7 @@ constexpr uint8_t kCOne = 13;
 constexpr uint8_t kCThree = 37;
 constexpr uint8_t kCFour = 49;
 constexpr uint8_t kCFive = 61;
+constexpr uint8_t kCSix = 73;
 constexpr uint8_t kBSeven = 96;
 
 // One channel at speed 3; `rows` cells from row 0 on.
@@ -193,6 +194,21 @@ const ConformanceCase kCases[] = {
      },
      .seen = Seen::kPeriod,
      .expected = {4608, 4608, 4608, 4608, 4592, 4576, 4576, 4560, 4544, 4544, 4528, 4512}},
+    {.name = "tone portamento without a note, before any note aimed it, does not move",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1), Cell(0, 0, kPortamentoDown, 0x10), Cell(0, 0, kTonePortamento, 0x08)});
+         },
+     .seen = Seen::kPeriod,
+     .expected = {4608, 4608, 4608, 4608, 4672, 4736, 4736, 4736, 4736}},
+    {.name = "tone portamento without a note slides towards the last note that came with one, not the last note",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1), Cell(kCFive, 0, kTonePortamento, 0x08), Cell(kCSix, 1),
+                        Cell(0, 0, kTonePortamento, 0)});
+         },
+     .seen = Seen::kPeriod,
+     .expected = {4608, 4608, 4608, 4608, 4576, 4544, 3072, 3072, 3072, 3072, 3104, 3136}},
     {.name = "MF beside a 3xx slides 480 a tick",
      .make = [] { return Rows({Cell(kCOne, 1), Cell(kBSeven, 0, kTonePortamento, 0x01, 0xFF)}); },
      .seen = Seen::kPeriod,
