@@ -165,10 +165,8 @@ void PatternBreakRow(EffectContext& e) { PatternBreak(e.song, e.cell.parameter);
 void ExtendedRow(EffectContext& e);
 void SpeedOrTempoRow(EffectContext& e) { SetSpeedOrTempo(e.song, e.cell.parameter); }
 
-void GlobalVolumeRow(EffectContext& e) {
-  e.song.global_volume = std::min<int32_t>(e.cell.parameter, kTopVolume);
-  e.channel.update_flags |= kUpdateVolume;
-}
+// Every channel hears a global volume change on its tick: the sequencer updates them all.
+void GlobalVolumeRow(EffectContext& e) { e.song.global_volume = std::min<int32_t>(e.cell.parameter, kTopVolume); }
 
 void GlobalVolumeSlideRow(EffectContext& e) { Remember(e.song.global_volume_slide, e.cell.parameter); }
 
@@ -197,12 +195,11 @@ void MultiRetriggerRow(EffectContext& e) {
   e.channel.retrig_interval = LowNibble(e.cell.parameter);
 }
 
+// The tremor counts on the later ticks only.
 void TremorRow(EffectContext& e) {
-  if (e.cell.parameter != 0) {
-    e.channel.tremor_on_ticks = HighNibble(e.cell.parameter) + 1;
-    e.channel.tremor_off_ticks = LowNibble(e.cell.parameter) + 1;
-  }
-  Tremor(e.channel);
+  if (e.cell.parameter == 0) return;
+  e.channel.tremor_on_ticks = HighNibble(e.cell.parameter) + 1;
+  e.channel.tremor_off_ticks = LowNibble(e.cell.parameter) + 1;
 }
 
 void ExtraFinePortamentoRow(EffectContext& e) {
@@ -275,13 +272,6 @@ void VibratoWaveformRow(EffectContext& e) {
   e.channel.wave_control = uint8_t((e.channel.wave_control & 0xF0) | LowNibble(e.cell.parameter));
 }
 
-// The finetune lives in the shared sample, so it holds for later notes on every
-// channel. The shared empty sample must stay all zero.
-void SetFinetuneRow(EffectContext& e) {
-  if (&e.sample == &EmptySample) return;
-  e.sample.finetune = int8_t(LowNibble(e.cell.parameter));
-}
-
 void PatternLoopRow(EffectContext& e) { PatternLoop(e.song, e.channel, LowNibble(e.cell.parameter)); }
 
 void TremoloWaveformRow(EffectContext& e) {
@@ -298,15 +288,12 @@ void FineVolumeUpRow(EffectContext& e) {
 }
 
 void FineVolumeDownRow(EffectContext& e) {
-  SlideVolume(e.channel, -Remember(e.channel.fine_vol_slide_memory, LowNibble(e.cell.parameter)));
+  SlideVolume(e.channel, -Remember(e.channel.fine_vol_slide_down_memory, LowNibble(e.cell.parameter)));
 }
 
-// Puts back what the row's cell changed and holds the note until its tick.
-void NoteDelayRow(EffectContext& e) {
-  e.channel.volume = e.channel.row_start_volume;
-  e.channel.period = e.channel.row_start_period;
-  e.channel.panning = e.channel.row_start_panning;
-  ClearFlags(e.channel, kUpdateFrequency | kUpdateVolume | kUpdatePanning | kUpdateStartNote);
+// E90 starts the note again on the row's first tick, with or without a note on the row.
+void RetriggerRow(EffectContext& e) {
+  if (LowNibble(e.cell.parameter) == 0) e.channel.update_flags |= kUpdateStartNote | kUpdateFrequency | kUpdateVolume;
 }
 
 void PatternDelayRow(EffectContext& e) { PatternDelay(e.song, LowNibble(e.cell.parameter)); }
@@ -318,15 +305,15 @@ constexpr EffectStep kExtendedRowEffects[16] = {
     FinePortamentoDownRow,  // E2
     Nothing,                // E3
     VibratoWaveformRow,     // E4
-    SetFinetuneRow,         // E5
+    Nothing,                // E5 finetune: the sequencer's, for the row's note
     PatternLoopRow,         // E6
     TremoloWaveformRow,     // E7
     CoarsePanningRow,       // E8
-    Nothing,                // E9 retrigger: later ticks only
+    RetriggerRow,           // E9
     FineVolumeUpRow,        // EA
     FineVolumeDownRow,      // EB
     Nothing,                // EC note cut: later ticks only
-    NoteDelayRow,           // ED
+    Nothing,                // ED note delay: the sequencer's, on its tick
     PatternDelayRow,        // EE
     Nothing,                // EF
 };
@@ -355,7 +342,7 @@ void ArpeggioTick(EffectContext& e) {
   if (LinearPeriods(e.song)) {
     channel.period_offset = 64 * semitones;
   } else {
-    const int32_t finetune = e.sample.finetune;
+    const int32_t finetune = channel.finetune;
     channel.period_offset = AmigaPeriod(channel.real_note + semitones, finetune) -
                             AmigaPeriod(channel.real_note, finetune);
   }
@@ -484,19 +471,6 @@ void NoteCutTick(EffectContext& e) {
   e.channel.update_flags |= kUpdateVolume;
 }
 
-void NoteDelayTick(EffectContext& e) {
-  MusicChannel& channel = e.channel;
-  if (e.song.tick != LowNibble(e.cell.parameter)) {
-    ClearFlags(channel, kUpdateFrequency | kUpdateVolume | kUpdatePanning | kUpdateStartNote);
-    return;
-  }
-  StartInstrument(channel, e.sample);
-  channel.period = channel.note_period;
-  channel.update_flags |= kUpdateFrequency;
-  if (e.cell.volume != 0) VolumeColumnRow(channel, e.cell.volume);
-  channel.update_flags |= kUpdateStartNote;
-}
-
 // Later ticks of each E sub-command, by sub-command number.
 constexpr EffectStep kExtendedTickEffects[16] = {
     Nothing,        // E0
@@ -512,7 +486,7 @@ constexpr EffectStep kExtendedTickEffects[16] = {
     Nothing,        // EA fine volume up
     Nothing,        // EB fine volume down
     NoteCutTick,    // EC
-    NoteDelayTick,  // ED
+    Nothing,        // ED note delay: the sequencer's
     Nothing,        // EE pattern delay
     Nothing,        // EF
 };
@@ -659,10 +633,19 @@ void Tremolo(MusicChannel& channel) {
   channel.update_flags |= kUpdateVolume;
 }
 
+// The tracker counts each phase down and takes the next phase's length when it
+// runs out, so a new Txy changes the phase after the one under way. A count of
+// 0 (a new instrument) gives way to a sounding phase on the first tick.
 void Tremor(MusicChannel& channel) {
-  if (channel.tremor_counter >= channel.tremor_on_ticks) channel.volume_offset = -channel.volume;
-  channel.tremor_counter += 1;
-  if (channel.tremor_counter >= channel.tremor_on_ticks + channel.tremor_off_ticks) channel.tremor_counter = 0;
+  constexpr uint8_t kSounding = 0x80;
+  bool sounding = (channel.tremor_counter & kSounding) != 0;
+  int32_t ticks_left = (channel.tremor_counter & ~kSounding) - 1;
+  if (ticks_left < 0) {
+    sounding = !sounding;
+    ticks_left = std::max((sounding ? channel.tremor_on_ticks : channel.tremor_off_ticks) - 1, 0);
+  }
+  channel.tremor_counter = uint8_t((sounding ? kSounding : 0) | ticks_left);
+  channel.tremor_silent = sounding ? 0 : 1;
   channel.update_flags |= kUpdateVolume;
 }
 

@@ -53,7 +53,8 @@ void Vibrato(MusicChannel& channel, bool linear);
 void AdvanceVibrato(MusicChannel& channel);
 // Sets volume_offset from the tremolo phase, then advances the phase.
 void Tremolo(MusicChannel& channel);
-// Silences the tick once the on-ticks are used up, then counts the tick.
+// Counts a tick of the tremor: x + 1 sounding ticks, then y + 1 silent ones.
+// The silence holds past the tremor's rows until a new instrument ends it.
 void Tremor(MusicChannel& channel);
 
 // Wave value 0..255 of the vibrato and tremolo waveforms: 0 sine, 1 ramp, 2 square.

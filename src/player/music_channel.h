@@ -19,7 +19,7 @@ struct MusicChannel {
   int32_t period;               // current period, what slides and portamento move
   int32_t volume;               // 0..64
   int32_t panning;              // 0..255, 128 centre
-  int32_t volume_offset;        // this tick only (tremolo, tremor)
+  int32_t volume_offset;        // this tick only (tremolo)
   int32_t period_offset;        // this tick only (vibrato, arpeggio, auto-vibrato)
   int32_t vol_env_tick;         // ticks since the volume envelope started
   int32_t vol_env_point;        // next point to reach
@@ -39,6 +39,7 @@ struct MusicChannel {
   uint8_t key_released;         // key-off since the last instrument start
   uint8_t instrument;           // 0-based
   uint8_t real_note;            // note plus the sample's relative note, 0-based, modulo 256
+  int8_t finetune;              // of the note playing: its sample's, or what E5y gave it
   int32_t note_period;          // period of the last note that stood on a row
   uint8_t last_effect;          // effect command of the previous row
   int32_t offset_memory;        // 9xx
@@ -58,17 +59,15 @@ struct MusicChannel {
   int8_t tremolo_pos;           // -32..31
   uint8_t tremolo_speed;
   uint8_t tremolo_depth;
-  uint8_t tremor_counter;
+  uint8_t tremor_counter;       // bit 7 set in the sounding phase; below it the ticks left in the phase
   uint8_t tremor_on_ticks;      // x + 1 sounding ticks
   uint8_t tremor_off_ticks;     // y + 1 silent ticks
+  uint8_t tremor_silent;        // a tremor silenced the channel; only a new instrument or the tremor ends it
   int32_t loop_start_row;       // E60
   int32_t loop_count;           // E6x repetitions left
   uint8_t wave_control;         // low nibble vibrato waveform, high nibble tremolo waveform
-  uint8_t fine_vol_slide_memory;   // EAx and EBx
+  uint8_t fine_vol_slide_memory;       // EAx
+  uint8_t fine_vol_slide_down_memory;  // EBx
   uint8_t fine_porta_up_memory;    // E1x
   uint8_t fine_porta_down_memory;  // E2x
-  // As they were when the row began, before its cell touched them: note delay puts them back.
-  int32_t row_start_volume;
-  int32_t row_start_period;
-  int32_t row_start_panning;
 };

@@ -91,7 +91,24 @@ void KeyOff(MusicChannel& channel, const Instrument& instrument, bool silence) {
 // on tick xx instead.
 bool KeysOffAtRowStart(const NoteCell& cell) { return cell.effect == kKeyOff && cell.parameter == 0; }
 
-void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) {
+// The tick EDy moves the row's note, instrument number and volume to; 0 when
+// they play on the row's first tick, as they do with ED0.
+int32_t NoteDelay(const NoteCell& cell) {
+  constexpr uint8_t kNoteDelay = 0xD;
+  if (cell.effect != kExtended || (cell.parameter >> 4) != kNoteDelay) return 0;
+  return cell.parameter & 0x0F;
+}
+
+// E5y tunes the note of its own row (y 8 is the middle); any other note takes
+// its sample's finetune, and the song's samples keep theirs.
+int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
+  constexpr uint8_t kSetFinetune = 0x5;
+  if (cell.effect != kExtended || (cell.parameter >> 4) != kSetFinetune) return sample.finetune;
+  return int8_t(((cell.parameter & 0x0F) - 8) * 16);
+}
+
+// The cell's note, instrument number, key-off and volume column byte.
+void PlayCell(Song& song, MusicChannel& channel, const NoteCell& cell) {
   const bool key_off_effect = KeysOffAtRowStart(cell);
   const bool portamento_note = IsPortamentoNote(cell);
   const bool has_note = IsNote(cell.note) && !key_off_effect;
@@ -101,32 +118,20 @@ void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) 
   const ChannelSample found = FindChannelSample(song, channel);
   const Instrument& instrument = *found.instrument;
 
-  channel.row_start_volume = channel.volume;
-  channel.row_start_period = channel.period;
-  channel.row_start_panning = channel.panning;
-  // A tremolo's last offset stays in the volume once the tremolo stops, and is
-  // still heard on the first tick of a row where it goes on, unless the row
-  // sets the volume anew.
-  const bool tremolo_goes_on = channel.last_effect == kTremolo && cell.effect == kTremolo &&
-                               cell.instrument == 0 && !(cell.volume >= 0x10 && cell.volume <= 0x50);
-  if (channel.last_effect == kTremolo && cell.effect != kTremolo) channel.volume += channel.volume_offset;
-  channel.last_effect = cell.effect;
-  if (!tremolo_goes_on) channel.volume_offset = 0;
-  channel.update_flags = 0;
-
   if (has_note) {
     const int32_t real_note = cell.note - 1 + found.sample->relative_note;
+    // A portamento note is aimed with the tuning of the note that plays on.
+    if (!portamento_note) channel.finetune = NoteFinetune(cell, *found.sample);
     if (portamento_note && (real_note < 0 || real_note >= kPlayableNotes)) {
       // A slide towards a note outside the playable range keeps the target it had.
       channel.note_period = channel.porta_target != 0 ? channel.porta_target : channel.period;
     } else {
       channel.real_note = uint8_t(real_note);
-      channel.note_period = NotePeriod(song, channel.real_note, found.sample->finetune);
+      channel.note_period = NotePeriod(song, channel.real_note, channel.finetune);
     }
     if (!portamento_note) channel.period = channel.note_period;
-    channel.update_flags = kUpdateStartNote;
+    channel.update_flags |= kUpdateStartNote;
   }
-  channel.period_offset = 0;
   channel.update_flags |= kUpdateFrequency | kUpdateVolume;
   // The key goes up before the row's volume settings, which can make the
   // released note heard again; K00's instrument number keeps it heard.
@@ -141,26 +146,76 @@ void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) 
     StartInstrument(channel, *found.sample);
   }
   if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
+}
 
-  StepInstrumentEnvelopes(channel, instrument);
-  StepFadeout(channel, instrument);
-  EffectRow(song, channel, cell, instrument, *found.sample);
-  AutoVibrato(channel, instrument, LinearPeriods(song));
-  UpdateVoice(channel, *found.sample, song);
+bool SetsVolumeOrPanning(uint8_t volume_byte) {
+  return (volume_byte >= 0x10 && volume_byte <= 0x50) || (volume_byte >> 4) == 0xC;
+}
+
+// A delayed cell plays on its tick as the tracker plays it: without a note it
+// starts the channel's last note again, the envelopes restart even without an
+// instrument number, and of the volume column only a volume or a panning is set.
+void PlayDelayedCell(Song& song, MusicChannel& channel, const NoteCell& cell) {
+  NoteCell delayed = cell;
+  const bool a_note_has_played = channel.note_period != 0;
+  if (!IsNote(cell.note) && cell.note != kKeyOffNote && a_note_has_played) delayed.note = uint8_t(channel.note + 1);
+  if (!SetsVolumeOrPanning(cell.volume)) delayed.volume = 0;
+  PlayCell(song, channel, delayed);
+  if (delayed.instrument == 0 && IsNote(delayed.note)) RestartEnvelopes(channel);
+}
+
+// A tremolo's last offset stays in the volume once the tremolo stops, and is
+// still heard on the first tick of a row where it goes on, unless the row sets
+// the volume anew.
+void CarryEffectOffsets(MusicChannel& channel, const NoteCell& cell) {
+  const bool tremolo_goes_on = channel.last_effect == kTremolo && cell.effect == kTremolo &&
+                               cell.instrument == 0 && !(cell.volume >= 0x10 && cell.volume <= 0x50);
+  if (channel.last_effect == kTremolo && cell.effect != kTremolo) channel.volume += channel.volume_offset;
+  channel.last_effect = cell.effect;
+  if (!tremolo_goes_on) channel.volume_offset = 0;
+}
+
+void ProcessChannelRow(Song& song, MusicChannel& channel, const NoteCell& cell) {
+  CarryEffectOffsets(channel, cell);
+  channel.update_flags = kUpdateFrequency | kUpdateVolume;
+  channel.period_offset = 0;
+  // A delayed cell leaves the sounding note untouched until its tick.
+  if (NoteDelay(cell) == 0) PlayCell(song, channel, cell);
+
+  const ChannelSample found = FindChannelSample(song, channel);
+  StepInstrumentEnvelopes(channel, *found.instrument);
+  StepFadeout(channel, *found.instrument);
+  EffectRow(song, channel, cell, *found.instrument, *found.sample);
+  AutoVibrato(channel, *found.instrument, LinearPeriods(song));
 }
 
 void ProcessChannelTick(Song& song, MusicChannel& channel, const NoteCell& cell) {
-  const ChannelSample found = FindChannelSample(song, channel);
   channel.volume_offset = 0;
   channel.period_offset = 0;
   channel.update_flags = 0;
-  if (cell.effect == kKeyOff && cell.parameter == song.tick) KeyOff(channel, *found.instrument, true);
+  if (cell.effect == kKeyOff && cell.parameter == song.tick) {
+    KeyOff(channel, *FindChannelSample(song, channel).instrument, true);
+  }
+  // The volume column slides before a delayed cell plays, which then sets the volume it brings.
+  VolumeColumnTick(channel, cell.volume, LinearPeriods(song));
+  if (NoteDelay(cell) == song.tick) PlayDelayedCell(song, channel, cell);
+
+  const ChannelSample found = FindChannelSample(song, channel);
   StepInstrumentEnvelopes(channel, *found.instrument);
   StepFadeout(channel, *found.instrument);
-  VolumeColumnTick(channel, cell.volume, LinearPeriods(song));
   EffectTick(song, channel, cell, *found.sample);
   AutoVibrato(channel, *found.instrument, LinearPeriods(song));
-  UpdateVoice(channel, *found.sample, song);
+}
+
+// The voices hear the tick once every channel has run it, so a global volume
+// change reaches every channel on the tick it is made.
+void UpdateVoices(Song& song, MusicChannel* channels, int32_t global_volume_before) {
+  const bool global_volume_changed = song.global_volume != global_volume_before;
+  for (int32_t i = 0; i < ChannelsPlayed(song); ++i) {
+    MusicChannel& channel = channels[i];
+    if (global_volume_changed) channel.update_flags |= kUpdateVolume;
+    UpdateVoice(channel, *FindChannelSample(song, channel).sample, song);
+  }
 }
 
 // Takes the position the previous row chose. A row outside its pattern (a break
@@ -214,6 +269,11 @@ ChannelSample FindChannelSample(const Song& song, const MusicChannel& channel) {
 void StartInstrument(MusicChannel& channel, const Sample& sample) {
   channel.volume = sample.volume;
   channel.panning = sample.panning;
+  channel.tremor_silent = 0;
+  RestartEnvelopes(channel);
+}
+
+void RestartEnvelopes(MusicChannel& channel) {
   channel.vol_env_out = 64;
   channel.vol_env_point = 0;
   channel.vol_env_tick = 0;
@@ -260,13 +320,17 @@ void ResetPlayback(Song& song, PlayerState& player) {
 void ProcessRow(Song& song, MusicChannel* channels) {
   song.next_row = -1;
   song.next_order_position = -1;
+  const int32_t global_volume = song.global_volume;
   const NoteCell* row = RowCells(song);
   for (int32_t i = 0; i < ChannelsPlayed(song); ++i) ProcessChannelRow(song, channels[i], ChannelCell(row, i));
+  UpdateVoices(song, channels, global_volume);
 }
 
 void ProcessTick(Song& song, MusicChannel* channels) {
+  const int32_t global_volume = song.global_volume;
   const NoteCell* row = RowCells(song);
   for (int32_t i = 0; i < ChannelsPlayed(song); ++i) ProcessChannelTick(song, channels[i], ChannelCell(row, i));
+  UpdateVoices(song, channels, global_volume);
 }
 
 void SequencerTick(Song& song, MusicChannel* channels) {

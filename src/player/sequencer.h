@@ -24,9 +24,12 @@ struct ChannelSample {
 };
 ChannelSample FindChannelSample(const Song& song, const MusicChannel& channel);
 
-// Resets the channel for a new instrument: volume and panning from the sample,
-// envelopes, fade-out, auto-vibrato and wave phases.
+// Resets the channel for a new instrument: volume and panning from the sample
+// (which also ends a tremor's silence), then RestartEnvelopes.
 void StartInstrument(MusicChannel& channel, const Sample& sample);
+// Restarts the envelopes, the fade-out, the auto-vibrato, the wave phases and
+// the tremor count, as a new instrument or a delayed note does.
+void RestartEnvelopes(MusicChannel& channel);
 
 // Puts the song and the player back to the start of playback: voices zeroed
 // (each with its number and step 1), playback fields from the song's defaults,

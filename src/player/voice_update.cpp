@@ -56,7 +56,8 @@ void SplitByPanning(int32_t volume, int32_t panning, MixerVoice& voice) {
 
 void UpdateVolume(const MusicChannel& channel, const Song& song, MixerVoice& voice) {
   constexpr double kScale = 255.0 / 34359738368.0;  // 255 / 2^35
-  const double level = double(channel.volume + channel.volume_offset) * channel.vol_env_out *
+  const int32_t heard = channel.tremor_silent ? 0 : channel.volume + channel.volume_offset;
+  const double level = double(heard) * channel.vol_env_out *
                        double(channel.fadeout_volume) * song.global_volume * kScale;
   const int32_t volume = int32_t(level);
   voice.volume = volume;

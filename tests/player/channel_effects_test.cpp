@@ -240,20 +240,26 @@ TEST_F(EffectFixture, TremoloOnNegativePhasesStopsAtSilence) {
   EXPECT_EQ(channel.volume_offset, -(255 * 15 >> 6));
 }
 
-// T21: 3 sounding ticks, 2 silent, then sounding again.
+// T21 counts on later ticks only: 3 sounding, 2 silent, 3 sounding. A T13
+// given during the sounding phase lengthens only the silent phase after it.
 TEST_F(EffectFixture, TremorAlternatesSoundingAndSilentTicks) {
   std::vector<bool> sounding;
-  const NoteCell cell = Effect(kTremor, 0x21);
-  song.tick = 0;
-  channel.volume_offset = 0;
-  EffectRow(song, channel, cell, instrument, sample);
-  sounding.push_back(channel.volume + channel.volume_offset > 0);
-  for (song.tick = 1; song.tick < 6; ++song.tick) {
-    channel.volume_offset = 0;
-    EffectTick(song, channel, cell, sample);
-    sounding.push_back(channel.volume + channel.volume_offset > 0);
-  }
-  EXPECT_EQ(sounding, (std::vector<bool>{true, true, true, false, false, true}));
+  auto play = [&](const NoteCell& cell, int ticks) {
+    song.tick = 0;
+    EffectRow(song, channel, cell, instrument, sample);
+    sounding.push_back(!channel.tremor_silent);
+    for (song.tick = 1; song.tick < ticks; ++song.tick) {
+      EffectTick(song, channel, cell, sample);
+      sounding.push_back(!channel.tremor_silent);
+    }
+  };
+  play(Effect(kTremor, 0x21), 9);
+  EXPECT_EQ(sounding, (std::vector<bool>{true, true, true, true, false, false, true, true, true}));
+  sounding.clear();
+  channel.tremor_counter = 0;
+  play(Effect(kTremor, 0x21), 2);
+  play(Effect(kTremor, 0x13), 6);
+  EXPECT_EQ(sounding, (std::vector<bool>{true, true, true, true, true, false, false, false}));
 }
 
 struct RetriggerCase {
@@ -343,13 +349,12 @@ TEST_F(EffectFixture, SampleOffsetZeroReusesTheLastOffset) {
   EXPECT_EQ(channel.voice->start_offset, 512u);
 }
 
-// E5y writes the bare nibble into the shared sample, but never into the shared empty one.
-TEST_F(EffectFixture, SetFinetuneWritesTheSampleRecord) {
+// E5y tunes its row's note as the sequencer starts it; the song's sample keeps its own finetune.
+TEST_F(EffectFixture, SetFinetuneLeavesTheSampleAlone) {
   sample.finetune = -40;
-  EffectRow(song, channel, Extended(0x5, 0xF), instrument, sample);
-  EXPECT_EQ(sample.finetune, 15);
-  EffectRow(song, channel, Extended(0x5, 0x7), instrument, EmptySample);
-  EXPECT_EQ(EmptySample.finetune, 0);
+  PlayRow(Extended(0x5, 0xF));
+  EXPECT_EQ(sample.finetune, -40);
+  EXPECT_EQ(channel.period, 4608);
 }
 
 TEST_F(EffectFixture, NoteCutSilencesOnItsTickOnly) {
@@ -402,10 +407,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FineCase{.cell = Effect(0x23, 0xFF), .period = 4608, .volume = 32, .panning = 128},
                     FineCase{.cell = Effect(0xFF, 0xFF), .period = 4608, .volume = 32, .panning = 128}));
 
-TEST_F(EffectFixture, FineSlidesShareOneMemory) {
-  PlayRow(Extended(0xA, 6));
-  PlayRow(Extended(0xB, 0));
-  EXPECT_EQ(channel.volume, 32);
+TEST_F(EffectFixture, FineVolumeSlidesRememberApart) {
+  std::vector<int32_t> volumes;
+  for (const uint8_t parameter : {0xA6, 0xB0, 0xB2, 0xA0, 0xB0}) {
+    PlayRow(Extended(parameter >> 4, parameter & 0x0F));
+    volumes.push_back(channel.volume);
+  }
+  EXPECT_EQ(volumes, (std::vector<int32_t>{38, 38, 36, 42, 40}));
 }
 
 TEST_F(EffectFixture, PanningSlideStopsAtTheEdges) {
@@ -422,16 +430,13 @@ TEST_F(EffectFixture, PanningSlideStopsAtTheEdges) {
   EXPECT_EQ(channel.panning, 0);
 }
 
-TEST_F(EffectFixture, GlobalVolumeIsLimitedTo64AndSlidesWithoutUpdatingChannels) {
+TEST_F(EffectFixture, GlobalVolumeIsLimitedTo64AndSlidesFromItsMemory) {
   PlayRow(Effect(kGlobalVolume, 0x70), 0);
   EXPECT_EQ(song.global_volume, 64);
-  EXPECT_TRUE(channel.update_flags & kUpdateVolume);
   PlayRow(Effect(kGlobalVolumeSlide, 0x03), 0);
   song.tick = 1;
-  channel.update_flags = 0;
   EffectTick(song, channel, Effect(kGlobalVolumeSlide, 0x00), sample);
   EXPECT_EQ(song.global_volume, 61);
-  EXPECT_EQ(channel.update_flags & kUpdateVolume, 0);
 }
 
 struct ColumnCase {

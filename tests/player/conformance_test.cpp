@@ -120,6 +120,23 @@ XmModule VibratoModule(bool linear) {
 
 constexpr uint8_t kKeyOffNote = 97;
 
+// Channel 0 plays a note; channel 1, after it in the row, sets the global volume
+// on row 1 and slides it down on row 2.
+XmModule GlobalVolumeModule() {
+  XmModule module = SmallModule(2, {8}, 3);
+  CellAt(module, 0, 0, 0) = Cell(kCFour, 1);
+  CellAt(module, 0, 1, 1) = Cell(0, 0, kGlobalVolume, 0x20);
+  CellAt(module, 0, 2, 1) = Cell(0, 0, kGlobalVolumeSlide, 0x04);
+  return module;
+}
+
+// A volume envelope falling from 64 to 0 over 6 ticks, without sustain.
+XmModule FallingEnvelopeRows(std::vector<XmCell> rows) {
+  XmModule module = Rows(std::move(rows));
+  module.instruments[0].volume_envelope = {.points = {{0, 64}, {6, 0}}, .flags = 0x01};
+  return module;
+}
+
 // A sustained volume envelope that holds at 48 from tick 2, and a fade-out.
 XmModule SustainedModule(std::vector<XmCell> rows) {
   XmModule module = Rows(std::move(rows));
@@ -310,6 +327,72 @@ const ConformanceCase kCases[] = {
          },
      .seen = Seen::kVoicePanning,
      .expected = {128, 144, 160, 224, 240, 255, 160, 176, 192}},
+    {.name = "EAx and EBx remember their steps apart",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1, 0, 0, 0x30), Cell(0, 0, kExtended, 0xA4), Cell(0, 0, kExtended, 0xB0),
+                        Cell(0, 0, kExtended, 0xB2), Cell(0, 0, kExtended, 0xA0), Cell(0, 0, kExtended, 0xB0)});
+         },
+     .seen = Seen::kLoudness,
+     .expected = {32, 32, 32, 36, 36, 36, 36, 36, 36, 34, 34, 34, 38, 38, 38, 36, 36, 36}},
+    {.name = "E90 starts the note again on its row's first tick",
+     .make = [] { return LongSampleRows({Cell(kCFour, 1), Cell(0, 0, kExtended, 0x90)}); },
+     .seen = Seen::kPosition,
+     .expected = {0, 167, 334, 0, 167, 334}},
+    {.name = "a global volume change reaches a channel before the one that made it on the same tick",
+     .make = GlobalVolumeModule,
+     .seen = Seen::kVoiceVolume,
+     .expected = {127, 127, 127, 63, 63, 63, 63, 55, 47}},
+    {.name = "tremor counts on later ticks and its silence holds past its rows until an instrument number",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1, kTremor, 0x11), Cell(0, 0, kTremor, 0x00), Cell(0, 0),
+                        Cell(0, 0, kSetVolume, 0x30), Cell(0, 1)});
+         },
+     .seen = Seen::kVoiceVolume,
+     .expected = {127, 127, 127, 127, 0, 0, 0, 0, 0, 0, 0, 0, 127, 127, 127}},
+    {.name = "tremor beside an instrument number starts again in its sounding phase",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1, kTremor, 0x12), Cell(0, 1, kTremor, 0x12), Cell(0, 1, kTremor, 0x12)});
+         },
+     .seen = Seen::kVoiceVolume,
+     .expected = {127, 127, 127, 127, 127, 127, 127, 127, 127}},
+    {.name = "E5y tunes only the note on its own row",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1, kExtended, 0x5F), Cell(kCFour, 1), Cell(kCFour, 1, kExtended, 0x50)});
+         },
+     .seen = Seen::kHz,
+     .expected = {8796, 8796, 8796, 8363, 8363, 8363, 7893, 7893, 7893}},
+    {.name = "ED0 plays the note on the row's first tick",
+     .make = [] { return Rows({Cell(kCFour, 1), Cell(kCFive, 1, kExtended, 0xD0)}); },
+     .seen = Seen::kHz,
+     .expected = {8363, 8363, 8363, 16726, 16726, 16726}},
+    {.name = "a delayed note without an instrument number keeps the channel's volume",
+     .make = [] { return Rows({Cell(kCFour, 1, 0, 0, 0x30), Cell(kCFive, 0, kExtended, 0xD1)}); },
+     .seen = Seen::kVoiceVolume,
+     .expected = {63, 63, 63, 63, 63, 63}},
+    {.name = "a delayed key-off releases the key on its tick",
+     .make = [] { return Rows({Cell(kCFour, 1, 0, 0, 0x30), Cell(kKeyOffNote, 0, kExtended, 0xD2)}); },
+     .seen = Seen::kVoiceVolume,
+     .expected = {63, 63, 63, 63, 63, 0}},
+    {.name = "a delayed row without a note starts the last note again",
+     .make = [] { return LongSampleRows({Cell(kCFour, 1), Cell(0, 0, kExtended, 0xD1)}); },
+     .seen = Seen::kPosition,
+     .expected = {0, 167, 334, 501, 0, 167}},
+    {.name = "a delayed cell's volume column sets a volume but no fine slide, and slides before the note starts",
+     .make =
+         [] {
+           return Rows({Cell(kCFour, 1, 0, 0, 0x30), Cell(kCFive, 0, kExtended, 0xD1, 0x84),
+                        Cell(kCFive, 1, kExtended, 0xD1, 0x64)});
+         },
+     .seen = Seen::kVoiceVolume,
+     .expected = {63, 63, 63, 63, 63, 63, 63, 127, 119}},
+    {.name = "a delayed note restarts the envelope on its tick without an instrument number",
+     .make = [] { return FallingEnvelopeRows({Cell(kCFour, 1), Cell(0, 0), Cell(0, 0), Cell(kCFive, 0, kExtended, 0xD1)}); },
+     .seen = Seen::kVoiceVolume,
+     .expected = {127, 105, 83, 63, 41, 19, 0, 0, 0, 0, 127, 105, 83}},
 };
 
 class ConformanceTest : public testing::TestWithParam<ConformanceCase> {};

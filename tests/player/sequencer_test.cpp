@@ -354,7 +354,7 @@ TEST(SequencerTest, TremoloContinuingOnTheNextRowKeepsTheVolume) {
   EXPECT_EQ(play.channel(0).volume, 32);
 }
 
-// ED3 at speed 6 starts the note on tick 3 with the sample's volume, even without an instrument number.
+// ED3 at speed 6 starts the note on tick 3; without an instrument number the channel keeps its volume.
 TEST(SequencerTest, NoteDelayStartsTheNoteOnItsTick) {
   XmModule module = SmallModule(1, {4});
   module.instruments[0] = fixture::PlainInstrument(fixture::LoopedSquare(40));
@@ -373,19 +373,19 @@ TEST(SequencerTest, NoteDelayStartsTheNoteOnItsTick) {
   EXPECT_EQ(periods, (std::vector<int32_t>{4608, 4608, 4608, 3840, 3840, 3840}));
   EXPECT_EQ(voices[2], first_voice);
   EXPECT_NE(voices[3], first_voice);
-  EXPECT_EQ(play.channel(0).volume, 40);
+  EXPECT_EQ(play.channel(0).volume, 16);
 }
 
-TEST(SequencerTest, NoteDelayZeroDropsTheNote) {
+TEST(SequencerTest, NoteDelayZeroPlaysTheNoteAtOnce) {
   XmModule module = SmallModule(1, {4});
   CellAt(module, 0, 0, 0) = Note(kCFour, 1);
   CellAt(module, 0, 1, 0) = Note(kCFour + 12, 1, kExtended, 0xD0);
   Playback play(module);
   play.Ticks(6);
   MixerVoice* voice = play.channel(0).voice;
-  play.Ticks(6);
-  EXPECT_EQ(play.channel(0).voice, voice);
-  EXPECT_EQ(play.channel(0).period, 4608);
+  play.Tick();
+  EXPECT_NE(play.channel(0).voice, voice);
+  EXPECT_EQ(play.channel(0).period, 3840);
 }
 
 // E93 at speed 6 restarts on tick 3 only: ticks 0 and 6 belong to other rows.
@@ -447,16 +447,21 @@ TEST(SequencerTest, SampleOffsetPastTheEndStartsTheNoteSilent) {
   EXPECT_EQ(old_voice->volume, 0);
 }
 
-// E5F writes 15 into the shared sample: later notes of that sample on any channel use it.
-TEST(SequencerTest, SetFinetuneChangesLaterNotesOnEveryChannel) {
+// E5F tunes its own row's note 7/8 of a semitone up (finetune 112); later notes
+// of the sample, on any channel, play its own finetune again.
+TEST(SequencerTest, SetFinetuneTunesOnlyItsRowsNote) {
   XmModule module = SmallModule(2, {4}, 1);
   CellAt(module, 0, 0, 0) = Note(kCFour, 1, kExtended, 0x5F);
   CellAt(module, 0, 1, 1) = Note(kCFour, 1);
+  CellAt(module, 0, 2, 0) = Note(kCFour, 1, kExtended, 0x50);
   Playback play(module);
   play.Tick();
-  EXPECT_EQ(play.channel(0).period, 4608);
+  EXPECT_EQ(play.channel(0).period, 4608 - 56);
   play.Tick();
-  EXPECT_EQ(play.channel(1).period, 4608 - 7);
+  EXPECT_EQ(play.channel(1).period, 4608);
+  play.Tick();
+  EXPECT_EQ(play.channel(0).period, 4608 + 64);
+  EXPECT_EQ(play.song->instruments[0].samples[0]->finetune, 0);
 }
 
 TEST(SequencerTest, AmigaSongUsesAmigaPeriods) {
@@ -491,12 +496,12 @@ std::vector<int32_t> VoiceVolumes(Playback& play, int channel, int ticks) {
   return volumes;
 }
 
-// T21 at speed 6 counts from tick 0 of the row: on, on, on, off, off, on.
-TEST(SequencerTest, TremorSilencesTheFourthAndFifthTicks) {
+// T21 at speed 6 counts from the row's second tick: three ticks on, then the fifth and sixth off.
+TEST(SequencerTest, TremorSilencesTheFifthAndSixthTicks) {
   XmModule module = SmallModule(1, {4});
   CellAt(module, 0, 0, 0) = Note(kCFour, 1, kTremor, 0x21);
   Playback play(module);
-  EXPECT_EQ(VoiceVolumes(play, 0, 6), (std::vector<int32_t>{127, 127, 127, 0, 0, 127}));
+  EXPECT_EQ(VoiceVolumes(play, 0, 6), (std::vector<int32_t>{127, 127, 127, 127, 0, 0}));
 }
 
 TEST(SequencerTest, MultiRetriggerModeZeroOnlyRestarts) {
@@ -514,10 +519,9 @@ TEST(SequencerTest, MultiRetriggerModeZeroOnlyRestarts) {
   EXPECT_EQ(switches, (std::vector<int32_t>{0, 2, 4}));
 }
 
-// A global volume change reaches a channel only when that channel's volume is
-// next recomputed: every row start, so a lower channel waits for the next row
-// while a higher one hears it on the same tick.
-TEST(SequencerTest, GlobalVolumeReachesChannelsAtTheirNextVolumeUpdate) {
+// A global volume change reaches every channel on its own tick, those before
+// the channel that made it as well as those after.
+TEST(SequencerTest, GlobalVolumeReachesEveryChannelOnItsTick) {
   XmModule module = SmallModule(3, {4}, 3);
   CellAt(module, 0, 0, 0) = Note(kCFour, 1);
   CellAt(module, 0, 0, 2) = Note(kCFour, 1);
@@ -531,7 +535,7 @@ TEST(SequencerTest, GlobalVolumeReachesChannelsAtTheirNextVolumeUpdate) {
     lower.push_back(play.channel(0).voice->volume);
     higher.push_back(play.channel(2).voice->volume);
   }
-  EXPECT_EQ(lower, (std::vector<int32_t>{127, 127, 127, 63}));
+  EXPECT_EQ(lower, (std::vector<int32_t>{63, 63, 63, 63}));
   EXPECT_EQ(higher, (std::vector<int32_t>{63, 63, 63, 63}));
 }
 

@@ -33,7 +33,7 @@ const RenderCase kRenders[] = {
     {.module = "139", .seconds = 60, .checksum = 0x748f985cad9a6011},
     {.module = "ramps", .seconds = 8, .checksum = 0x7e2c3e8c65712ddd},
     {.module = "loops", .seconds = 8, .checksum = 0x603910a5c2db4d7a},
-    {.module = "panning_amiga", .seconds = 8, .checksum = 0xb936dc7587538c7e},
+    {.module = "panning_amiga", .seconds = 8, .checksum = 0x0c7753f9349cdced},
     {.module = "thirty_two_channels", .seconds = 8, .checksum = 0x9e10c7b7bf92cb01},
 };
 
