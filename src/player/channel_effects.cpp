@@ -291,6 +291,13 @@ void FineVolumeDownRow(EffectContext& e) {
   SlideVolume(e.channel, -Remember(e.channel.fine_vol_slide_down_memory, LowNibble(e.cell.parameter)));
 }
 
+// EC0 cuts on the row's first tick, a note starting on the row as well.
+void NoteCutRow(EffectContext& e) {
+  if (LowNibble(e.cell.parameter) != 0) return;
+  e.channel.volume = 0;
+  e.channel.update_flags |= kUpdateVolume;
+}
+
 // E90 starts the note again on the row's first tick, with or without a note on the row.
 void RetriggerRow(EffectContext& e) {
   if (LowNibble(e.cell.parameter) == 0) e.channel.update_flags |= kUpdateStartNote | kUpdateFrequency | kUpdateVolume;
@@ -312,7 +319,7 @@ constexpr EffectStep kExtendedRowEffects[16] = {
     RetriggerRow,           // E9
     FineVolumeUpRow,        // EA
     FineVolumeDownRow,      // EB
-    Nothing,                // EC note cut: later ticks only
+    NoteCutRow,             // EC
     Nothing,                // ED note delay: the sequencer's, on its tick
     PatternDelayRow,        // EE
     Nothing,                // EF

@@ -357,10 +357,10 @@ TEST_F(EffectFixture, SetFinetuneLeavesTheSampleAlone) {
   EXPECT_EQ(channel.period, 4608);
 }
 
-TEST_F(EffectFixture, NoteCutSilencesOnItsTickOnly) {
+TEST_F(EffectFixture, NoteCutSilencesFromItsTick) {
   EXPECT_EQ(PlayRow(Extended(0xC, 3)), (std::vector<int32_t>{32, 32, 32, 0, 0, 0}));
   channel.volume = 32;
-  EXPECT_EQ(PlayRow(Extended(0xC, 0)), (std::vector<int32_t>{32, 32, 32, 32, 32, 32}));
+  EXPECT_EQ(PlayRow(Extended(0xC, 0)), (std::vector<int32_t>{0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(EffectFixture, RetriggerRestartsOnMultiplesWithinTheRow) {
