@@ -515,7 +515,7 @@ void EffectTick(Song& song, MusicChannel& channel, const NoteCell& cell, Sample&
   kTickEffects[cell.effect](context);
 }
 
-void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
+void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte, bool linear) {
   const uint8_t y = LowNibble(volume_byte);
   if (volume_byte >= 0x10 && volume_byte <= 0x50) {
     channel.volume = volume_byte - 0x10;
@@ -532,8 +532,9 @@ void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte) {
     case 0xA:
       channel.vibrato_speed = y;
       break;
-    case 0xB:  // depth 0 keeps the last depth
+    case 0xB:  // depth 0 keeps the last depth; the first tick bends by the phase reached, as 4xy does
       Remember(channel.vibrato_depth, y);
+      Vibrato(channel, linear);
       break;
     case 0xC:
       channel.panning = y * 16;

@@ -42,7 +42,7 @@ void EffectRow(Song& song, MusicChannel& channel, const NoteCell& cell, const In
 void EffectTick(Song& song, MusicChannel& channel, const NoteCell& cell, Sample& sample);
 
 // The volume column on tick 0 (called only for a non-zero byte) and on later ticks.
-void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte);
+void VolumeColumnRow(MusicChannel& channel, uint8_t volume_byte, bool linear);
 void VolumeColumnTick(MusicChannel& channel, uint8_t volume_byte, bool linear);
 
 // Moves period towards porta_target by 4 x porta_speed without passing it.

@@ -145,7 +145,7 @@ void PlayCell(Song& song, MusicChannel& channel, const NoteCell& cell) {
   } else if (has_instrument) {
     StartInstrument(channel, *found.sample);
   }
-  if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
+  if (cell.volume != 0) VolumeColumnRow(channel, cell.volume, LinearPeriods(song));
 }
 
 bool SetsVolumeOrPanning(uint8_t volume_byte) {

@@ -44,7 +44,7 @@ struct EffectFixture : testing::Test {
     song.tick = 0;
     channel.update_flags = cell.note != 0 ? kUpdateStartNote : 0;
     channel.volume_offset = 0;
-    if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
+    if (cell.volume != 0) VolumeColumnRow(channel, cell.volume, true);
     EffectRow(song, channel, cell, instrument, sample);
     volumes.push_back(channel.volume);
     for (song.tick = 1; song.tick <= last_tick; ++song.tick) {

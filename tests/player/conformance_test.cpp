@@ -192,10 +192,10 @@ const ConformanceCase kCases[] = {
      .make = [] { return Rows({Cell(kCFour, 1, kTremolo, 0x4F, 0x30), Cell(0, 0, kTremolo, 0)}); },
      .seen = Seen::kLoudness,
      .expected = {32, 32, 54, 54, 64, 64}},
-    {.name = "volume column vibrato depth 0 keeps the last depth",
+    {.name = "volume column vibrato depth 0 keeps the last depth, and bends the row's first tick as 4xy does",
      .make = [] { return Rows({Cell(kCFour, 1, 0, 0, 0xA8), Cell(0, 0, 0, 0, 0xB8), Cell(0, 0, 0, 0, 0xB0)}); },
      .seen = Seen::kBend,
-     .expected = {0, 0, 0, 0, 0, -1, 0, -1, -1}},
+     .expected = {0, 0, 0, 0, 0, -1, -1, -1, -1}},
     // One speed serves 3xx and the volume column's Mx (x * 16); on a row with
     // both, the 3xx speed is not taken and a non-zero Mx counts twice.
     {.name = "a volume column portamento beside a 3xx counts twice and 300 goes on at that speed",
