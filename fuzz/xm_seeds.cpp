@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
                           {.channels = 2, .patterns = 2, .instruments = 1, .linear = true, .pattern_header_padding = 5},
                           {.channels = 2, .patterns = 1, .instruments = 2, .linear = true, .adpcm = true},
                           {.channels = 2, .patterns = 1, .instruments = 1, .linear = true, .extra_samples = 18},
+                          {.channels = 1, .patterns = 1, .instruments = 2, .linear = true, .extra_samples = 242},
                           {.channels = 2, .patterns = 1, .instruments = 1, .linear = true, .cut_bytes = 300}};
   unsigned seed = 1;
   for (const Shape& shape : shapes) {
@@ -111,7 +112,12 @@ int main(int argc, char** argv) {
     }
     if (shape.extra_samples > 0) {
       XmInstrument& first = module.instruments[0];
-      while (first.samples.size() < static_cast<size_t>(16 + shape.extra_samples)) first.samples.push_back(first.samples[0]);
+      // Short unlooped copies, so a seed of 258 samples stays within the fuzzer's input length.
+      XmSample extra = first.samples[0];
+      extra.data.resize(std::min<size_t>(extra.data.size(), 8));
+      extra.loop = XmLoop::None;
+      extra.loop_start = extra.loop_length = 0;
+      while (first.samples.size() < static_cast<size_t>(16 + shape.extra_samples)) first.samples.push_back(extra);
       first.note_sample_map.fill(17);
     }
     if (shape.cut_bytes > 0) module.instruments.resize(module.instruments.size() + 2);

@@ -261,9 +261,10 @@ ChannelSample FindChannelSample(const Song& song, const MusicChannel& channel) {
     return {&EmptyInstrument, &EmptySample};
   }
   const Instrument& instrument = song.instruments[channel.instrument];
-  const uint8_t slot = channel.note < kNoteCount ? instrument.note_sample_map[channel.note] : kInstrumentSamples;
-  if (slot >= kInstrumentSamples || instrument.samples[slot] == nullptr) return {&instrument, &EmptySample};
-  return {&instrument, instrument.samples[slot]};
+  static_assert(kInstrumentSamples > UINT8_MAX, "any byte of the note map names a slot");
+  if (channel.note >= kNoteCount) return {&instrument, &EmptySample};
+  Sample* sample = instrument.samples[instrument.note_sample_map[channel.note]];
+  return {&instrument, sample != nullptr ? sample : &EmptySample};
 }
 
 void StartInstrument(MusicChannel& channel, const Sample& sample) {

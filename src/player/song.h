@@ -56,7 +56,7 @@ struct EnvelopePoint {
 };
 
 constexpr int kEnvelopePoints = 12;
-constexpr int kInstrumentSamples = 16;
+constexpr int kInstrumentSamples = 256;  // every slot a byte of the note map can name
 constexpr int kNoteCount = 96;
 
 // Envelope flag bits.
@@ -65,9 +65,9 @@ constexpr uint8_t kEnvelopeSustain = 0x02;
 constexpr uint8_t kEnvelopeLoop = 0x04;
 
 struct Instrument {
-  int32_t sample_count;                       // own samples, 0..16
+  int32_t sample_count;                       // own samples, 0..256
   Sample* samples[kInstrumentSamples];        // slots past sample_count point at EmptySample
-  uint8_t note_sample_map[kNoteCount];        // note n (1..96) plays slot map[n-1]; >= 16 is EmptySample
+  uint8_t note_sample_map[kNoteCount];        // note n (1..96) plays slot map[n-1]
   EnvelopePoint volume_points[kEnvelopePoints];
   EnvelopePoint panning_points[kEnvelopePoints];  // y 32 is the centre
   uint8_t volume_point_count;

@@ -338,13 +338,14 @@ bool ReadSampleData(Reader& in, Sample& sample, bool adpcm) {
 // Where a sample's stored values go once they are reached: newer modules keep
 // them after each instrument's headers, older ones after the patterns.
 struct StoredSample {
-  Sample* sample;  // null: slots past the sixteenth, read past
+  Sample* sample;  // null: past the last slot, read past
   int64_t bytes;
   bool adpcm;
 };
 
-// Slots past the sixteenth are never named by the note map, so only the first
-// sixteen samples are kept.
+// The tracker writes at most 16 samples, but a note map byte can name any of
+// 256 slots and other editors fill them; samples past those cannot be named
+// and are read past.
 bool ReadSampleHeaders(Reader& in, Instrument& instrument, int stored_count, std::vector<StoredSample>& stored) {
   instrument.sample_count = std::min(stored_count, kInstrumentSamples);
   for (int s = 0; s < stored_count; ++s) {

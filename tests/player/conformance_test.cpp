@@ -327,6 +327,17 @@ const ConformanceCase kCases[] = {
          },
      .seen = Seen::kVoicePanning,
      .expected = {128, 144, 160, 224, 240, 255, 160, 176, 192}},
+    {.name = "a note plays a sample past the sixteenth when the note map names it",
+     .make =
+         [] {
+           XmModule module = Rows({Cell(kCFour, 1)});
+           XmInstrument& instrument = module.instruments[0];
+           for (int s = 1; s < 20; ++s) instrument.samples.push_back(fixture::LoopedSquare(64, s == 18 ? 12 : 0));
+           instrument.note_sample_map.fill(18);
+           return module;
+         },
+     .seen = Seen::kHz,
+     .expected = {16726, 16726, 16726}},
     {.name = "EAx and EBx remember their steps apart",
      .make =
          [] {

@@ -632,23 +632,31 @@ TEST(XmLoader, AdpcmSampleDecodesAndTheNextSampleFollowsIt) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(second.data[k], (k * 5 - 60) * 256) << k;
 }
 
-// An instrument may store more than 16 samples; its note map reaches only the
-// first 16, the rest are read past, and the next instrument still arrives.
-TEST(XmLoader, SamplesPastTheSixteenthAreReadPast) {
-  XmModule module = OnePatternModule();
-  XmInstrument crowded;
-  for (int s = 0; s < 20; ++s) crowded.samples.push_back(RampSample(3 + s, s % 2 == 0 ? 8 : 16));
-  crowded.note_sample_map.fill(18);
-  crowded.note_sample_map[0] = 15;
-  module.instruments.push_back(crowded);
-  module.instruments.push_back(OneSampleModule(RampSample(5, 16)).instruments[0]);
-  SongPtr song = Load(module);
-  ASSERT_NE(song, nullptr);
-  EXPECT_EQ(song->instruments[0].sample_count, 16);
-  EXPECT_EQ(song->instruments[0].samples[15]->length, 18u);
-  EXPECT_EQ(song->instruments[0].note_sample_map[1], 18);
-  ASSERT_EQ(song->instruments[1].sample_count, 1);
-  EXPECT_EQ(song->instruments[1].samples[0]->data[4], 4 * 300 - 3000);
+// An instrument may store more than 16 samples: the note map can name any of
+// 256 slots, so those are kept; samples past the 256th are read past, and the
+// next instrument still arrives.
+TEST(XmLoader, SamplesPastTheSixteenthAreKeptUpToTheLastSlot) {
+  struct Case {
+    int stored;
+    int kept;
+  };
+  for (const Case c : {Case{20, 20}, Case{258, 256}}) {
+    XmModule module = OnePatternModule();
+    XmInstrument crowded;
+    for (int s = 0; s < c.stored; ++s) crowded.samples.push_back(RampSample(3 + s % 20, s % 2 == 0 ? 8 : 16));
+    crowded.note_sample_map.fill(18);
+    crowded.note_sample_map[0] = 15;
+    module.instruments.push_back(crowded);
+    module.instruments.push_back(OneSampleModule(RampSample(5, 16)).instruments[0]);
+    SongPtr song = Load(module);
+    ASSERT_NE(song, nullptr) << c.stored;
+    EXPECT_EQ(song->instruments[0].sample_count, c.kept);
+    EXPECT_EQ(song->instruments[0].samples[15]->length, 18u);
+    EXPECT_EQ(song->instruments[0].samples[18]->length, 21u);
+    EXPECT_EQ(song->instruments[0].samples[c.kept - 1]->length, uint32_t(3 + (c.kept - 1) % 20));
+    ASSERT_EQ(song->instruments[1].sample_count, 1);
+    EXPECT_EQ(song->instruments[1].samples[0]->data[4], 4 * 300 - 3000);
+  }
 }
 
 TEST(XmLoader, HugeSizesInHeadersRefuseInsteadOfReadingElsewhere) {
