@@ -21,6 +21,14 @@ const NoteCell kEmptyCell{};
 // Only 1..96 are notes; a stray 98..254 in a cell plays as no note.
 bool IsNote(uint8_t cell_note) { return cell_note >= 1 && cell_note <= kNoteCount; }
 
+// A volume column byte of 0x10..0x50 sets the volume (0..64).
+bool SetsVolume(uint8_t volume_byte) { return volume_byte >= 0x10 && volume_byte <= 0x50; }
+
+// Whether the cell's command is the E sub-command `sub` (the parameter's high nibble).
+bool IsExtendedCommand(const NoteCell& cell, uint8_t sub) {
+  return cell.effect == kExtended && (cell.parameter >> 4) == sub;
+}
+
 constexpr uint8_t kVolumeColumnPortamento = 0xF0;  // Mx: the high nibble F
 constexpr int32_t kPlayableNotes = 120;            // 0-based notes after the sample's transposition
 
@@ -95,15 +103,14 @@ bool KeysOffAtRowStart(const NoteCell& cell) { return cell.effect == kKeyOff && 
 // they play on the row's first tick, as they do with ED0.
 int32_t NoteDelay(const NoteCell& cell) {
   constexpr uint8_t kNoteDelay = 0xD;
-  if (cell.effect != kExtended || (cell.parameter >> 4) != kNoteDelay) return 0;
-  return cell.parameter & 0x0F;
+  return IsExtendedCommand(cell, kNoteDelay) ? cell.parameter & 0x0F : 0;
 }
 
 // E5y tunes the note of its own row (y 8 is the middle); any other note takes
 // its sample's finetune, and the song's samples keep theirs.
 int8_t NoteFinetune(const NoteCell& cell, const Sample& sample) {
   constexpr uint8_t kSetFinetune = 0x5;
-  if (cell.effect != kExtended || (cell.parameter >> 4) != kSetFinetune) return sample.finetune;
+  if (!IsExtendedCommand(cell, kSetFinetune)) return sample.finetune;
   return int8_t(((cell.parameter & 0x0F) - 8) * 16);
 }
 
@@ -149,7 +156,7 @@ void PlayCell(Song& song, MusicChannel& channel, const NoteCell& cell) {
 }
 
 bool SetsVolumeOrPanning(uint8_t volume_byte) {
-  return (volume_byte >= 0x10 && volume_byte <= 0x50) || (volume_byte >> 4) == 0xC;
+  return SetsVolume(volume_byte) || (volume_byte >> 4) == 0xC;
 }
 
 // A delayed cell plays on its tick as the tracker plays it: without a note it
@@ -169,7 +176,7 @@ void PlayDelayedCell(Song& song, MusicChannel& channel, const NoteCell& cell) {
 // the volume anew.
 void CarryEffectOffsets(MusicChannel& channel, const NoteCell& cell) {
   const bool tremolo_goes_on = channel.last_effect == kTremolo && cell.effect == kTremolo &&
-                               cell.instrument == 0 && !(cell.volume >= 0x10 && cell.volume <= 0x50);
+                               cell.instrument == 0 && !SetsVolume(cell.volume);
   if (channel.last_effect == kTremolo && cell.effect != kTremolo) channel.volume += channel.volume_offset;
   channel.last_effect = cell.effect;
   if (!tremolo_goes_on) channel.volume_offset = 0;
